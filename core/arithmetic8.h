@@ -1,0 +1,57 @@
+// Eight-bit accumulator arithmetic and logic. The half carry H is never computed here.
+#pragma once
+
+#include "core/cpu.h"
+
+namespace ferrox {
+
+// ADD/ADC: carry in C, overflow when both operands have one sign and the result the other.
+inline uint8_t add8(Cpu& cpu, uint8_t a, uint8_t m, unsigned carryIn) {
+    const unsigned w = a + m + carryIn;
+    const uint8_t r = uint8_t(w);
+    cpu.N = r >> 7;
+    cpu.Z = r == 0;
+    cpu.V = ((a ^ r) & (m ^ r)) >> 7;
+    cpu.C = (w >> 8) & 1;
+    return r;
+}
+
+// SUB/SBC/CMP: borrow in C, overflow when the operands' signs differ and the result's sign changed.
+inline uint8_t subtract8(Cpu& cpu, uint8_t a, uint8_t m, unsigned borrowIn) {
+    const unsigned w = unsigned(a) - m - borrowIn;  // wider than a byte: bit 8 is the borrow
+    const uint8_t r = uint8_t(w);
+    cpu.N = r >> 7;
+    cpu.Z = r == 0;
+    cpu.V = ((a ^ m) & (a ^ r)) >> 7;
+    cpu.C = (w >> 8) & 1;
+    return r;
+}
+
+// AND/OR/EOR/BIT: N and Z from the result, V cleared, C kept.
+inline uint8_t logic8(Cpu& cpu, uint8_t r) {
+    cpu.N = r >> 7;
+    cpu.Z = r == 0;
+    cpu.V = 0;
+    return r;
+}
+
+template <uint8_t Cpu::*R>
+void add(Cpu& cpu, uint8_t m) { cpu.*R = add8(cpu, cpu.*R, m, 0); }
+template <uint8_t Cpu::*R>
+void addWithCarry(Cpu& cpu, uint8_t m) { cpu.*R = add8(cpu, cpu.*R, m, cpu.C); }
+template <uint8_t Cpu::*R>
+void subtract(Cpu& cpu, uint8_t m) { cpu.*R = subtract8(cpu, cpu.*R, m, 0); }
+template <uint8_t Cpu::*R>
+void subtractWithCarry(Cpu& cpu, uint8_t m) { cpu.*R = subtract8(cpu, cpu.*R, m, cpu.C); }
+template <uint8_t Cpu::*R>
+void compare(Cpu& cpu, uint8_t m) { subtract8(cpu, cpu.*R, m, 0); }
+template <uint8_t Cpu::*R>
+void andWith(Cpu& cpu, uint8_t m) { cpu.*R = logic8(cpu, cpu.*R & m); }
+template <uint8_t Cpu::*R>
+void bitTest(Cpu& cpu, uint8_t m) { logic8(cpu, cpu.*R & m); }
+template <uint8_t Cpu::*R>
+void orWith(Cpu& cpu, uint8_t m) { cpu.*R = logic8(cpu, cpu.*R | m); }
+template <uint8_t Cpu::*R>
+void exclusiveOr(Cpu& cpu, uint8_t m) { cpu.*R = logic8(cpu, cpu.*R ^ m); }
+
+}  // namespace ferrox

@@ -1,0 +1,204 @@
+#include "core/instruction_cycle.h"
+
+#include <cstdio>
+#include <ostream>
+#include <utility>
+
+#include "core/addressing.h"
+#include "core/descriptions.h"
+#include "core/instruction_table.h"
+
+namespace ferrox {
+namespace {
+
+using Handler = void (*)(Cpu&, const DecodedInstruction&, uint8_t offset5);
+
+enum class PostbyteUse : uint8_t { None, Indexed, RegisterPair, RegisterList };
+
+struct Entry {
+    Handler handler = nullptr;  // null: the code is not accepted
+    uint8_t operandLength = 0;  // for indexed codes the postbyte decides instead
+    PostbyteUse postbyte = PostbyteUse::None;
+};
+using DispatchTable = std::array<std::array<Entry, 256>, 3>;  // pages 1, 2 (0x10) and 3 (0x11)
+
+// One operation: row R of the instruction table in mode M. Everything about the row is known at
+// compile time, so each instance is straight-line code around the row's operation.
+template <std::size_t R, AddressMode M>
+void execute(Cpu& cpu, const DecodedInstruction& d, uint8_t offset5) {
+    constexpr Semantics s = kInstructions[R].semantics;
+    constexpr uint16_t text = kTextBase[R][modeIndex(M)];
+    if constexpr (M == AddressMode::Indexed)
+        cpu.description = uint16_t(text + kPostbyteForms[d.postbyte].textIndex);
+    else
+        cpu.description = text;
+
+    auto effectiveAddress = [&] { return formEffectiveAddress(cpu, M, d.postbyte, offset5, d.operand); };
+    constexpr bool immediate = M == AddressMode::Immediate;
+
+    if constexpr (s.kind == Kind::ReadByte) {
+        s.readByte(cpu, immediate ? uint8_t(d.operand) : read8(cpu, effectiveAddress()));
+    } else if constexpr (s.kind == Kind::ReadWord) {
+        s.readWord(cpu, immediate ? d.operand : read16(cpu, effectiveAddress()));
+    } else if constexpr (s.kind == Kind::WriteByte) {
+        const uint16_t ea = effectiveAddress();
+        write8(cpu, ea, s.writeByte(cpu));
+    } else if constexpr (s.kind == Kind::WriteWord) {
+        const uint16_t ea = effectiveAddress();
+        write16(cpu, ea, s.writeWord(cpu));
+    } else if constexpr (s.kind == Kind::ModifyByte) {
+        const uint16_t ea = effectiveAddress();
+        write8(cpu, ea, s.modifyByte(cpu, read8(cpu, ea)));
+    } else if constexpr (s.kind == Kind::Address) {
+        s.address(cpu, effectiveAddress());
+    } else if constexpr (s.kind == Kind::Inherent) {
+        s.inherent(cpu);
+    } else if constexpr (s.kind == Kind::ShortBranch || s.kind == Kind::LongBranch) {
+        const uint16_t offset = s.kind == Kind::ShortBranch ? signExtend8(uint8_t(d.operand)) : d.operand;
+        if constexpr (s.subroutine)
+            branchToSubroutine(cpu, offset);
+        else if (s.condition(cpu))
+            branchBy(cpu, offset);
+    } else {
+        s.postbyte(cpu, d.postbyte);
+    }
+}
+
+constexpr int pageOf(uint16_t opcode) { return opcode >> 8 == 0 ? 0 : (opcode >> 8) - 0x0F; }
+
+template <std::size_t R, AddressMode M>
+constexpr void place(DispatchTable& table) {
+    constexpr const Instruction& in = kInstructions[R];
+    constexpr uint16_t opcode = opcodeIn(in, M);
+    if constexpr (opcode != kNone) {
+        Entry& e = table[pageOf(opcode)][opcode & 0xFF];
+        e.handler = &execute<R, M>;
+        e.operandLength = uint8_t(M == AddressMode::Indexed ? 0 : operandSize(in, M));
+        if constexpr (M == AddressMode::Indexed) e.postbyte = PostbyteUse::Indexed;
+        if constexpr (in.semantics.kind == Kind::RegisterPair) e.postbyte = PostbyteUse::RegisterPair;
+        if constexpr (in.semantics.kind == Kind::RegisterList) e.postbyte = PostbyteUse::RegisterList;
+    }
+}
+
+template <std::size_t R>
+constexpr void placeRow(DispatchTable& table) {
+    place<R, AddressMode::Immediate>(table);
+    place<R, AddressMode::Direct>(table);
+    place<R, AddressMode::Indexed>(table);
+    place<R, AddressMode::Extended>(table);
+    place<R, AddressMode::Inherent>(table);
+    place<R, AddressMode::Relative>(table);
+    place<R, AddressMode::Register>(table);
+}
+
+template <std::size_t... R>
+constexpr DispatchTable buildDispatchTable(std::index_sequence<R...>) {
+    DispatchTable table{};
+    (placeRow<R>(table), ...);
+    return table;
+}
+
+constexpr DispatchTable kDispatch = buildDispatchTable(std::make_index_sequence<kInstructionCount>{});
+
+constexpr auto kRegisterPairs = [] {
+    std::array<bool, 256> t{};
+    for (int pb = 0; pb < 256; ++pb) t[pb] = isRegisterPair(uint8_t(pb));
+    return t;
+}();
+
+bool postbyteAccepted(const Entry& e, uint8_t postbyte) {
+    switch (e.postbyte) {
+        case PostbyteUse::Indexed: return kPostbyteForms[postbyte].accepted;
+        case PostbyteUse::RegisterPair: return kRegisterPairs[postbyte];
+        default: return true;
+    }
+}
+
+// A composed code is the opcode, optionally behind a page prefix and followed by a postbyte.
+struct CodeParts {
+    int page;
+    uint8_t opcode;
+};
+CodeParts split(uint32_t code) {
+    if (code > 0xFFFF) return {int((code >> 16) & 0xFF) - 0x0F, uint8_t(code >> 8)};
+    if (code > 0xFF) {
+        const uint8_t high = uint8_t(code >> 8);
+        if (isPagePrefix(high)) return {high - 0x0F, uint8_t(code)};
+        return {0, high};
+    }
+    return {0, uint8_t(code)};
+}
+
+const Entry& entryFor(uint32_t code) {
+    static constexpr Entry kNoEntry{};
+    const CodeParts p = split(code);
+    if (p.page < 0 || p.page > 2) return kNoEntry;
+    return kDispatch[p.page][p.opcode];
+}
+
+int lengthOf(const Entry& e, uint8_t postbyte) {
+    if (e.postbyte == PostbyteUse::Indexed) return kPostbyteForms[postbyte].operandLength;
+    return e.operandLength;
+}
+
+void reportUnsupported(Cpu& cpu, uint32_t code) {
+    char line[48];
+    const int n = std::snprintf(line, sizeof line, "ERROR in dec_exec : %04x %08x\n", cpu.PC,
+                                unsigned(maskedCode(code)));
+    cpu.console->write(line, n);
+}
+
+}  // namespace
+
+uint32_t maskedCode(uint32_t code) {
+    const uint32_t low = code & 0xFFFF;
+    const uint32_t indexedRow = low & 0xF080, leaRow = low & 0xFF80, stackRow = low & 0xFF00;
+    if (indexedRow == 0x6000 || indexedRow == 0xA000 || indexedRow == 0xE000 ||
+        (leaRow >= 0x3000 && leaRow <= 0x3300 && (leaRow & 0xFF) == 0))
+        code &= ~uint32_t(0x1F);
+    if (stackRow >= 0x3400 && stackRow <= 0x3700) code &= ~uint32_t(0xFF);
+    return code;
+}
+
+bool isAccepted(uint32_t code) {
+    const Entry& e = entryFor(code);
+    if (!e.handler) return false;
+    return e.postbyte == PostbyteUse::None || postbyteAccepted(e, uint8_t(code));
+}
+
+int operandLength(uint32_t code) { return isAccepted(code) ? lengthOf(entryFor(code), uint8_t(code)) : 0; }
+
+DecodedInstruction decodeInstruction(Cpu& cpu) {
+    DecodedInstruction d;
+    uint32_t code = fetchByte(cpu, 0);
+    int page = 0;
+    if (isPagePrefix(code)) {
+        page = int(code) - 0x0F;
+        code = fetchByte(cpu, code);
+    }
+    const Entry& e = kDispatch[page][code & 0xFF];
+    int length = e.operandLength;
+    if (hasPostbyte(code)) {
+        code = fetchByte(cpu, code);
+        d.postbyte = uint8_t(code);
+        length = postbyteAccepted(e, d.postbyte) ? lengthOf(e, d.postbyte) : 0;
+    }
+    if (length == 1)
+        d.operand = uint16_t(fetchByte(cpu, 0));
+    else if (length == 2)
+        d.operand = uint16_t(fetchByte(cpu, fetchByte(cpu, 0)));
+    d.code = code;
+    return d;
+}
+
+void dec_exec(Cpu& cpu, const DecodedInstruction& d) {
+    const Entry& e = entryFor(d.code);
+    if (!e.handler || !postbyteAccepted(e, d.postbyte)) {
+        reportUnsupported(cpu, d.code);
+        return;
+    }
+    const uint8_t offset5 = (e.postbyte == PostbyteUse::Indexed && !(d.postbyte & 0x80)) ? d.postbyte & 0x1F : 0;
+    e.handler(cpu, d, offset5);
+}
+
+}  // namespace ferrox

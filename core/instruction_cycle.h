@@ -1,0 +1,38 @@
+// One instruction: fetch and decode the bytes at PC, then execute them. The run loop calls
+// decodeInstruction and dec_exec one after the other, with the execution log between them.
+#pragma once
+
+#include <cstdint>
+
+#include "core/cpu.h"
+
+namespace ferrox {
+
+// Reads the byte at PC, advances PC (0xFFFF wraps to 0x0000) and appends the byte to the code.
+inline uint32_t fetchByte(Cpu& cpu, uint32_t codeSoFar) { return codeSoFar << 8 | read8(cpu, cpu.PC++); }
+
+constexpr bool isPagePrefix(uint32_t code) { return (code & 0xFF) == 0x10 || (code & 0xFF) == 0x11; }
+
+// The rows of the opcode map whose opcode is followed by a postbyte: EXG, TFR, LEA, PSH/PUL and every
+// indexed opcode. The test looks at the opcode byte alone, so it holds after a page prefix too.
+constexpr bool hasPostbyte(uint32_t code) {
+    const uint8_t op = code & 0xFF;
+    return op == 0x1E || op == 0x1F || (op >= 0x30 && op <= 0x37) || (op & 0xF0) == 0x60 ||
+           (op & 0xF0) == 0xA0 || (op & 0xF0) == 0xE0;
+}
+
+// Operand bytes after the code bytes of an accepted code; 0 for a code that is not accepted.
+int operandLength(uint32_t code);
+
+DecodedInstruction decodeInstruction(Cpu& cpu);
+
+// Executes an accepted code, or reports an unsupported one on the console and changes nothing else.
+void dec_exec(Cpu& cpu, const DecodedInstruction& instruction);
+
+// The code as the executor sees it: 5-bit indexed offsets and push/pull register lists cleared.
+uint32_t maskedCode(uint32_t code);
+
+// Whether the code reaches an operation.
+bool isAccepted(uint32_t code);
+
+}  // namespace ferrox
