@@ -28,12 +28,16 @@ struct Cpu {
     std::ostream* console;  // where the unsupported-instruction line goes
 };
 
+struct DispatchEntry;
+
 // What the fetch hands to the executor: the code bytes as fetched (prefix, opcode, postbyte),
-// the postbyte on its own, and the 0, 1 or 2 operand bytes as one word.
+// the postbyte on its own, and the 0, 1 or 2 operand bytes as one word. The decoder also leaves the
+// dispatch entry it found, so the executor need not look the code up a second time.
 struct DecodedInstruction {
     uint32_t code = 0;
     uint8_t postbyte = 0;
     uint16_t operand = 0;
+    const DispatchEntry* entry = nullptr;  // null: the executor looks the code up itself
 };
 
 inline uint8_t read8(const Cpu& cpu, uint16_t a) { return cpu.memory.bytes[a]; }

@@ -9,17 +9,21 @@
 #include "core/instruction_table.h"
 
 namespace ferrox {
-namespace {
 
 using Handler = void (*)(Cpu&, const DecodedInstruction&, uint8_t offset5);
 
 enum class PostbyteUse : uint8_t { None, Indexed, RegisterPair, RegisterList };
 
-struct Entry {
-    Handler handler = nullptr;  // null: the code is not accepted
-    uint8_t operandLength = 0;  // for indexed codes the postbyte decides instead
+struct DispatchEntry {
+    Handler handler = nullptr;   // null: the code is not accepted
+    uint8_t operandLength = 0;   // for indexed codes the postbyte decides instead
+    bool takesPostbyte = false;  // a postbyte follows the opcode, accepted or not
     PostbyteUse postbyte = PostbyteUse::None;
 };
+
+namespace {
+
+using Entry = DispatchEntry;
 using DispatchTable = std::array<std::array<Entry, 256>, 3>;  // pages 1, 2 (0x10) and 3 (0x11)
 
 // One operation: row R of the instruction table in mode M. Everything about the row is known at
@@ -94,6 +98,8 @@ constexpr void placeRow(DispatchTable& table) {
 template <std::size_t... R>
 constexpr DispatchTable buildDispatchTable(std::index_sequence<R...>) {
     DispatchTable table{};
+    for (auto& page : table)
+        for (int op = 0; op < 256; ++op) page[op].takesPostbyte = hasPostbyte(uint32_t(op));
     (placeRow<R>(table), ...);
     return table;
 }
@@ -141,7 +147,7 @@ int lengthOf(const Entry& e, uint8_t postbyte) {
     return e.operandLength;
 }
 
-void reportUnsupported(Cpu& cpu, uint32_t code) {
+[[gnu::noinline, gnu::cold]] void reportUnsupported(Cpu& cpu, uint32_t code) {
     char line[48];
     const int n = std::snprintf(line, sizeof line, "ERROR in dec_exec : %04x %08x\n", cpu.PC,
                                 unsigned(maskedCode(code)));
@@ -169,34 +175,38 @@ bool isAccepted(uint32_t code) {
 int operandLength(uint32_t code) { return isAccepted(code) ? lengthOf(entryFor(code), uint8_t(code)) : 0; }
 
 DecodedInstruction decodeInstruction(Cpu& cpu) {
+    const auto& bytes = cpu.memory.bytes;
+    uint16_t pc = cpu.PC;
     DecodedInstruction d;
-    uint32_t code = fetchByte(cpu, 0);
+    uint32_t code = bytes[pc++];
     int page = 0;
     if (isPagePrefix(code)) {
         page = int(code) - 0x0F;
-        code = fetchByte(cpu, code);
+        code = code << 8 | bytes[pc++];
     }
     const Entry& e = kDispatch[page][code & 0xFF];
     int length = e.operandLength;
-    if (hasPostbyte(code)) {
-        code = fetchByte(cpu, code);
-        d.postbyte = uint8_t(code);
-        length = postbyteAccepted(e, d.postbyte) ? lengthOf(e, d.postbyte) : 0;
+    if (e.takesPostbyte) {
+        d.postbyte = bytes[pc++];
+        code = code << 8 | d.postbyte;
+        if (e.postbyte == PostbyteUse::Indexed) length = kPostbyteForms[d.postbyte].operandLength;
     }
-    if (length == 1)
-        d.operand = uint16_t(fetchByte(cpu, 0));
-    else if (length == 2)
-        d.operand = uint16_t(fetchByte(cpu, fetchByte(cpu, 0)));
+    if (length == 1) {
+        d.operand = bytes[pc++];
+    } else if (length == 2) {
+        d.operand = uint16_t(bytes[pc] << 8 | bytes[uint16_t(pc + 1)]);
+        pc = uint16_t(pc + 2);
+    }
+    cpu.PC = pc;
     d.code = code;
+    d.entry = &e;
     return d;
 }
 
 void dec_exec(Cpu& cpu, const DecodedInstruction& d) {
-    const Entry& e = entryFor(d.code);
-    if (!e.handler || !postbyteAccepted(e, d.postbyte)) {
-        reportUnsupported(cpu, d.code);
-        return;
-    }
+    const Entry& e = d.entry ? *d.entry : entryFor(d.code);
+    if (e.handler && e.postbyte == PostbyteUse::None) return e.handler(cpu, d, 0);
+    if (!e.handler || !postbyteAccepted(e, d.postbyte)) return reportUnsupported(cpu, d.code);
     const uint8_t offset5 = (e.postbyte == PostbyteUse::Indexed && !(d.postbyte & 0x80)) ? d.postbyte & 0x1F : 0;
     e.handler(cpu, d, offset5);
 }
