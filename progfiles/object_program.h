@@ -1,0 +1,18 @@
+// Object program files: records of sixteen bytes, each with its load address.
+//   @aaaa dddddddddddddddddddddddddddddddd[cc]
+// '@' in column 1, the address in columns 2-5, the bytes in columns 7-38. Every other line is ignored.
+#pragma once
+
+#include <istream>
+
+#include "core/cpu.h"
+
+namespace ferrox {
+
+constexpr std::size_t kObjectLineWidth = 40;
+
+// Writes every record of the stream into memory. Malformed fields convert as hexadecimal text does
+// (no digit gives 0); bytes that no record names keep their contents.
+void loadObjectRecords(std::istream& in, Memory& memory);
+
+}  // namespace ferrox
