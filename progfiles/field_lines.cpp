@@ -14,8 +14,10 @@ bool readFieldLine(std::istream& in, std::size_t width, std::string& line) {
             in.setstate(std::ios::eofbit);
             return false;
         }
-        if (ch == '\n') {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (ch == '\n') return true;
+        // CR LF ends a line just as LF does, so files edited on other systems read the same.
+        if (ch == '\r' && buf->sgetc() == '\n') {
+            buf->sbumpc();
             return true;
         }
         line.push_back(char(ch));
