@@ -1,8 +1,13 @@
-// The ferrox program. The board around the processor is not wired up yet, so for now the program
-// says so and ends.
-#include <cstdio>
+// ferrox: the 6809 board simulator. No arguments, no settings; the monitor image kernrom.obj is read
+// from the current folder.
+#include <iostream>
+#include <memory>
+
+#include "board/board.h"
+#include "board/terminal.h"
 
 int main() {
-    std::puts("ferrox: the processor core is built; the board and its monitor come next.");
-    return 0;
+    ferrox::catchStopSignals();
+    auto board = std::make_unique<ferrox::Board>(ferrox::Console{std::cin, std::cout, ferrox::inputIsTerminal()});
+    return ferrox::runBoard(*board);
 }

@@ -1,0 +1,67 @@
+// The simulated board: the processor and its memory, the console it talks through, and the shell
+// state of the simulator's own commands and of the execution log.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/cpu.h"
+#include "tracelog/execution_log.h"
+
+namespace ferrox {
+
+enum class ConsoleInputMode : uint8_t { Idle, CommandLine, ObjectText };
+
+struct Console {
+    std::istream& in;
+    std::ostream& out;
+    bool keyboard = false;  // input is a terminal: a typed line can break in on a running program
+};
+
+// The instruction addresses that the log traces, in listing order, with a bitmap for the run loop.
+struct ListingAddresses {
+    std::vector<uint16_t> inOrder;
+    std::bitset<0x10000> listed;
+};
+
+constexpr int kTokenSlots = 19;
+
+struct Board {
+    explicit Board(Console c) : console(c) {}
+
+    Memory memory;
+    Cpu cpu{memory};
+    Console console;
+
+    ConsoleInputMode inputMode = ConsoleInputMode::Idle;
+    bool loggingPrepared = false;
+    ExecutionLog log;
+    std::string programName;
+    ListingAddresses listing;
+    std::vector<uint16_t> watchList;
+
+    bool commandLineRead = false;      // any command line since start
+    std::vector<std::string> tokens;   // of the last command line; slot 0 is the command word
+    bool stopped = false;              // the run ends after this step (Q, end of input, a fatal file error)
+    uint32_t untilPoll = 1;            // steps until the next look at the keyboard and signals
+};
+
+// Fills memory, loads the monitor and points PC at its cold start. False when the monitor's image
+// cannot be read (the messages are on the console).
+bool startBoard(Board& board);
+
+// Runs one instruction with everything around it: break-in, log, console hooks. 1 to go on, 0 to stop.
+int step(Board& board);
+
+// Reloads the monitor and restarts it from the reset vector; registers other than DP and PC, the
+// flags other than F and I, and the rest of memory keep their values.
+void reset(Board& board);
+
+// Start, steps until the run ends, then the log is closed. The process's exit status: always 0.
+int runBoard(Board& board);
+
+}  // namespace ferrox

@@ -1,0 +1,191 @@
+#include "board/command_interpreter.h"
+
+#include <fstream>
+
+#include "board/console_bridge.h"
+#include "board/monitor.h"
+#include "board/program_loading.h"
+#include "core/instruction_cycle.h"
+#include "progfiles/listing.h"
+
+namespace ferrox {
+namespace {
+
+constexpr const char* kHelp =
+    "d : dump memory [from addr].\n"
+    "    USAGE : d[ addr]<ENTER>\n"
+    "s : send an object program to memory.\n"
+    "    USAGE : s<ENTER> ==> input an object program\n"
+    "g : go to(run) a user program beginning at addr.\n"
+    "    USAGE : g addr<ENTER>\n"
+    "m : modify the values in consecutive memory staring at addr\n"
+    "    USAGE : m addr  hh hh ... hh<ENTER>\n"
+    "            (the max. number of hex. value(hh)s is 16.)\n"
+    "S : open an object program file and Send it to memory. (Simulator Only)\n"
+    "    USAGE : S filename.obj<Enter>\n"
+    "C : Clear(pad zeros to) the user area(1000--7FFF). (Simulator Only)\n"
+    "R : Reset. (Simulator Only)\n"
+    "Q : Quit this simulator. (Simulator Only)\n";
+
+std::ostream& out(Board& board) { return board.console.out; }
+const std::string& token(const Board& board, int k) { return board.tokens[k]; }
+void resumeMonitor(Board& board) { board.cpu.PC = monitor::kCommandLoop; }
+
+void put(Board& board, std::string_view text) {
+    for (char c : text) putReceiveByte(board, uint8_t(c));
+}
+void endLine(Board& board) { put(board, "\r\n"); }
+
+void help(Board& board) {
+    out(board) << kHelp;
+    resumeMonitor(board);
+}
+
+// C: the whole user area, 0x1000 to 0x7FFF, back to the fill byte; the program is forgotten.
+void clearUserArea(Board& board) {
+    auto& bytes = board.memory.bytes;
+    std::fill(bytes.begin() + monitor::kUserAreaStart, bytes.begin() + monitor::kUserAreaEnd + 1, uint8_t(0x00));
+    board.programName.clear();
+    resumeMonitor(board);
+}
+
+void toggleLogging(Board& board) {
+    if (board.loggingPrepared) {
+        board.loggingPrepared = false;
+        out(board) << "Preparation for logging is cancelled.\n";
+    } else if (!board.programName.empty()) {
+        board.loggingPrepared = true;
+        out(board) << "Logging is prepared.\n";
+    } else {
+        out(board) << "Logging cannot be prepared.\n"
+                   << "Logging can be prepared afer loading a user program by S command.\n";
+    }
+    resumeMonitor(board);
+}
+
+void loadUserProgram(Board& board) {
+    const std::string& name = token(board, 1);
+    if (!name.empty() && name.find(".obj") == std::string::npos) {
+        out(board) << "ERROR: \"" << name << "\" is not an object program file.\n";
+    } else if (!name.empty()) {
+        loadObjectProgram(board, name);
+        board.programName = name;  // kept even when the file could not be opened
+    }
+    resumeMonitor(board);
+}
+
+// The listing decides which steps are traced; without it the run cannot be traced and the board stops.
+bool readListingFile(Board& board, const std::string& name) {
+    std::ifstream file(name, std::ios::binary);
+    if (!file) {
+        out(board) << "ERROR: Can't open lst file \"" << name << "\"\n"
+                   << "       Can't start ferrox\n";
+        board.stopped = true;
+        return false;
+    }
+    ListingAddresses& listing = board.listing;
+    for (uint16_t a : listing.inOrder) listing.listed.reset(a);
+    listing.inOrder = readListing(file);
+    for (uint16_t a : listing.inOrder) listing.listed.set(a);
+    return true;
+}
+
+void startLogging(Board& board) {
+    if (board.programName.empty()) {
+        out(board) << "Logging is not started: no user program is loaded (load one with S).\n";
+        return;
+    }
+    const std::string base = board.programName.substr(0, board.programName.find('.'));
+    if (!readListingFile(board, base + ".lst")) return;
+    if (std::ifstream watch(base + ".lim", std::ios::binary); watch) board.watchList = readWatchList(watch);
+    const std::string logName = base + ".log";
+    out(board) << "User program with logging starts........ Generating " << logName << " ......\n";
+    if (!openLog(board.log, logName)) out(board) << "ERROR: Can't create log file \"" << logName << "\"\n";
+}
+
+void forwardSend(Board& board) {
+    loadReceivePointer(board);
+    if (!token(board, 1).empty()) {
+        out(board) << "Can't execute s command. USAGE : see references\n";
+        resumeMonitor(board);
+        return;
+    }
+    put(board, "s");
+    endLine(board);
+    board.inputMode = ConsoleInputMode::ObjectText;
+}
+
+void forwardGo(Board& board) {
+    loadReceivePointer(board);
+    if (token(board, 1).empty()) {
+        out(board) << "Can't execute g command. USAGE : g addr\n";
+        resumeMonitor(board);
+        return;
+    }
+    put(board, "g ");
+    put(board, token(board, 1));
+    endLine(board);
+    if (board.loggingPrepared) startLogging(board);
+}
+
+// m addr  hh hh ...: two spaces before the first value, as the monitor expects.
+void forwardModify(Board& board) {
+    loadReceivePointer(board);
+    put(board, "m");
+    for (int k = 1; k < kTokenSlots; ++k) {
+        if (token(board, k).empty()) continue;
+        put(board, k == 2 ? "  " : " ");
+        put(board, token(board, k));
+    }
+    endLine(board);
+}
+
+// d, and any other line: its first character and its first argument.
+void forwardFirstArgument(Board& board) {
+    loadReceivePointer(board);
+    if (!token(board, 0).empty()) put(board, token(board, 0).substr(0, 1));
+    if (!token(board, 1).empty()) {
+        put(board, " ");
+        put(board, token(board, 1));
+    }
+    endLine(board);
+}
+
+}  // namespace
+
+std::vector<std::string> splitTokens(std::string_view line) {
+    std::vector<std::string> tokens(kTokenSlots);
+    std::size_t i = line.find_first_not_of(' ');
+    if (i == std::string_view::npos) return tokens;
+    std::size_t end = line.find(' ', i);
+    if (end == std::string_view::npos) end = line.size();
+    std::string_view word = line.substr(i, end - i);
+    tokens[0] = std::string(word.substr(0, word.find('\n')));
+    for (int k = 1; k < kTokenSlots; ++k) {
+        i = line.find_first_not_of(" \n", end);
+        if (i == std::string_view::npos) break;
+        end = line.find_first_of(" \n", i);
+        if (end == std::string_view::npos) end = line.size();
+        tokens[k] = std::string(line.substr(i, end - i));
+    }
+    return tokens;
+}
+
+int interpretCommandLine(Board& board, const std::string& line) {
+    board.tokens = splitTokens(line);
+    board.commandLineRead = true;
+    const std::string& command = token(board, 0);
+    if (command == "Q") return 0;
+    if (command == "?") help(board);
+    else if (command == "R") reset(board);
+    else if (command == "C") clearUserArea(board);
+    else if (command == "L") toggleLogging(board);
+    else if (command == "S") loadUserProgram(board);
+    else if (command == "s") forwardSend(board);
+    else if (command == "g") forwardGo(board);
+    else if (command == "m") forwardModify(board);
+    else forwardFirstArgument(board);
+    return board.stopped ? 0 : 1;
+}
+
+}  // namespace ferrox

@@ -1,0 +1,27 @@
+// The terminal side of the monitor's serial line. The board has no serial device: after the monitor
+// executes one of its fixed instructions, the bridge does the terminal's part directly in memory and on
+// the host console.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "board/board.h"
+
+namespace ferrox {
+
+// X := the published write pointer of the receive buffer.
+void loadReceivePointer(Board& board);
+
+// Stores one byte at X, advances X (wrapping inside the receive buffer) and publishes the pointer.
+void putReceiveByte(Board& board, uint8_t c);
+
+// The hooks on the address of the instruction just executed. Returns the step's result: 0 when the
+// run is to end (Q, end of console input).
+int serveConsoleHooks(Board& board, uint16_t stepAddress, int result);
+
+// One console line of at most 4,095 characters, newline included when it fits. False at end of input
+// with nothing read.
+bool readConsoleLine(Console& console, std::string& line);
+
+}  // namespace ferrox

@@ -1,0 +1,35 @@
+#include "board/terminal.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <initializer_list>
+
+namespace ferrox {
+namespace {
+
+volatile std::sig_atomic_t gStopRequested = 0;
+
+extern "C" void onStopSignal(int) { gStopRequested = 1; }
+
+}  // namespace
+
+bool inputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+
+bool keyWaiting() {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+}
+
+void catchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a blocked console read returns and the run can end
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &action, nullptr);
+}
+
+bool stopRequested() { return gStopRequested != 0; }
+
+}  // namespace ferrox

@@ -1,0 +1,33 @@
+// The execution log: one record per traced instruction, with the instruction as fetched, its
+// description, the registers afterwards and snapshots of the memory around them. Records are
+// formatted into a buffer and written in large blocks; nothing is allocated per record.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/cpu.h"
+
+namespace ferrox {
+
+struct ExecutionLog {
+    std::FILE* file = nullptr;
+    std::string name;
+    std::vector<char> pending;  // formatted text not yet handed to the file
+};
+
+inline bool isOpen(const ExecutionLog& log) { return log.file != nullptr; }
+
+// Creates the file anew (an existing one is replaced). False when it cannot be created.
+bool openLog(ExecutionLog& log, const std::string& name);
+// Writes what is pending and closes the file; nothing happens when no file is open.
+void closeLog(ExecutionLog& log);
+
+// The three parts of a record, written before the fetch, after the decode and after the execution.
+void writeLogHeader(ExecutionLog& log, uint16_t stepAddress);
+void writeLogInstruction(ExecutionLog& log, uint32_t code, int operandLength, uint16_t operand);
+void writeLogSnapshot(ExecutionLog& log, const Cpu& cpu, const std::vector<uint16_t>& watchList);
+
+}  // namespace ferrox
