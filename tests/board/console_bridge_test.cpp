@@ -1,0 +1,132 @@
+// The terminal side of the monitor's line: the receive ring, and what each watched address does.
+#include "board/console_bridge.h"
+
+#include "board/command_interpreter.h"
+
+#include "board_fixture.h"
+
+namespace ferrox {
+namespace {
+
+using testing::BoardFixture;
+
+TEST_F(BoardFixture, ReceiveRingWrapsAndPublishesEveryByte) {
+    struct Case {
+        uint16_t pointer;
+        std::vector<uint16_t> stored;  // where the bytes 'A' CR LF land
+        uint16_t x;
+    };
+    const Case kCases[] = {
+        {0x0300, {0x0300, 0x0301, 0x0302}, 0x0303},
+        {0x0EFE, {0x0EFE, 0x0EFF, 0x0300}, 0x0301},
+        {0xFFFF, {0xFFFF, 0x0000, 0x0001}, 0x0002},  // outside the ring: not corrected below 0x0F00
+        {0x0F00, {0x0F00, 0x0300, 0x0301}, 0x0302},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.pointer);
+        publishReceivePointer(c.pointer);
+        loadReceivePointer(board);
+        EXPECT_EQ(board.cpu.X, c.pointer);
+        const uint8_t bytes[] = {'A', 0x0D, 0x0A};
+        for (int i = 0; i < 3; ++i) {
+            putReceiveByte(board, bytes[i]);
+            EXPECT_EQ(board.memory.bytes[c.stored[i]], bytes[i]);
+            EXPECT_EQ(read16(board.cpu, 0x0012), board.cpu.X) << "published after byte " << i;
+        }
+        EXPECT_EQ(board.cpu.X, c.x);
+    }
+}
+
+TEST_F(BoardFixture, OutputHooks) {
+    board.memory.bytes[0x8001] = 'k';
+    board.inputMode = ConsoleInputMode::ObjectText;
+    EXPECT_EQ(serveConsoleHooks(board, 0xFDDF, 1), 1);
+    EXPECT_EQ(output.str(), "k");
+    EXPECT_EQ(board.inputMode, ConsoleInputMode::CommandLine);
+
+    board.memory.bytes[0x8000] = 0x00;
+    EXPECT_EQ(serveConsoleHooks(board, 0xFDD6, 1), 1);
+    EXPECT_EQ(board.memory.bytes[0x8000], 0x02);
+    EXPECT_EQ(board.inputMode, ConsoleInputMode::Idle);
+}
+
+TEST_F(BoardFixture, CommandLineIsReadOnlyWhenDue) {
+    type("d 1000\nd 2000\n");
+    publishReceivePointer(0x0300);
+    board.inputMode = ConsoleInputMode::Idle;
+    EXPECT_EQ(serveConsoleHooks(board, 0xFDE5, 1), 1);  // nothing due: nothing read
+    board.inputMode = ConsoleInputMode::CommandLine;
+    EXPECT_EQ(serveConsoleHooks(board, 0xFDE5, 1), 1);
+    EXPECT_EQ(receivedSince(0x0300), "d 1000\r\n");
+    EXPECT_EQ(board.inputMode, ConsoleInputMode::Idle);
+}
+
+TEST_F(BoardFixture, CommandLineQuitsAndEndOfInputEndsTheRun) {
+    for (const char* text : {"Q\n", "", "Q"}) {
+        SCOPED_TRACE(text);
+        type(text);
+        board.inputMode = ConsoleInputMode::CommandLine;
+        EXPECT_EQ(serveConsoleHooks(board, 0xFDE5, 1), 0);
+    }
+}
+
+TEST_F(BoardFixture, LongCommandLineIsTakenInPieces) {
+    type(std::string(5000, 'x') + "\n");
+    std::string line;
+    ASSERT_TRUE(readConsoleLine(board.console, line));
+    EXPECT_EQ(line.size(), 4095u);
+    ASSERT_TRUE(readConsoleLine(board.console, line));
+    EXPECT_EQ(line, std::string(905, 'x') + "\n");
+}
+
+TEST_F(BoardFixture, ObjectTextIsCopiedUpToTheEndLine) {
+    struct Case {
+        std::string typed;
+        std::string copied;  // what reaches the receive buffer
+        int result;
+    };
+    const Case kCases[] = {
+        {"@1000 8601\nE\nd\n", "@1000 8601\nE\n", 1},
+        {"@1000 0E\nrest\n", "@1000 0E\n", 1},  // a data line ending in E ends the copy too
+        {"@1000 8601e\nE\n", "@1000 8601e\nE\n", 1},
+        {"E\n", "E\n", 1},
+        {"@1000 8601\n", "@1000 8601\n", 0},  // end of input before the end line
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.typed);
+        type(c.typed);
+        publishReceivePointer(0x0300);
+        board.inputMode = ConsoleInputMode::ObjectText;
+        EXPECT_EQ(serveConsoleHooks(board, 0xFDE5, 1), c.result);
+        EXPECT_EQ(receivedSince(0x0300), c.copied);
+        if (c.result) {
+            EXPECT_EQ(board.inputMode, ConsoleInputMode::Idle);
+        }
+    }
+}
+
+TEST_F(BoardFixture, UserProgramEndClosesTheLogOnlyAfterG) {
+    writeFile("p.lst", "    1        1000 12        nop\n");
+    board.programName = "p.obj";
+
+    // Before any command line: nothing happens.
+    board.loggingPrepared = true;
+    serveConsoleHooks(board, 0xFE89, 1);
+    EXPECT_TRUE(board.loggingPrepared);
+
+    interpretCommandLine(board, "g 1000\n");
+    ASSERT_TRUE(isOpen(board.log));
+    interpretCommandLine(board, "d\n");
+    serveConsoleHooks(board, 0xFE89, 1);
+    EXPECT_TRUE(isOpen(board.log)) << "the last command was d, not g";
+
+    interpretCommandLine(board, "g 1000\n");
+    output.str("");
+    EXPECT_EQ(serveConsoleHooks(board, 0xFE89, 1), 1);
+    EXPECT_FALSE(isOpen(board.log));
+    EXPECT_FALSE(board.loggingPrepared);
+    EXPECT_EQ(output.str(), "User program with logging stopped. (Preparation for logging is cancelled.)\n");
+}
+
+}  // namespace
+}  // namespace ferrox
