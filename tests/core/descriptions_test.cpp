@@ -392,7 +392,6 @@ TEST_F(Descriptions, EveryAcceptedCodeFollowsTheComposition) {
         }
     }
     EXPECT_GT(executed, 0);
-    std::printf("DBG executed %d\n", executed);
     // Everything after the mnemonic: 81 indexed forms, ten other fields, and the three odd texts.
     EXPECT_EQ(endings.size(), 94u);
 }
@@ -620,9 +619,8 @@ TEST_F(Descriptions, UnsupportedCodeKeepsThePreviousText) {
     for (const Case& c : kUnsupported) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(runFresh({0x86, 0x01}), "lda #$hh (Immediate)");
-        std::vector<uint8_t> next = c.bytes;
         uint16_t a = cpu.PC;
-        for (uint8_t b : next) memory.bytes[a++] = b;
+        for (uint8_t b : c.bytes) memory.bytes[a++] = b;
         step();
         EXPECT_EQ(description(), "lda #$hh (Immediate)");
         EXPECT_NE(console.str(), "");
