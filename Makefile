@@ -1,5 +1,5 @@
-# Two commands matter: `make run` builds everything and starts ferrox in build/run (the folder that
-# holds the monitor and the examples); `make test` builds and runs every test, once as a normal
+# Two commands matter: `make run` builds everything and starts ferrox in build/release/run (the folder
+# that holds the monitor and the examples); `make test` builds and runs every test, once as a normal
 # optimised build and once under AddressSanitizer and UndefinedBehaviorSanitizer.
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -18,8 +18,7 @@ $(SANITIZE)/Makefile:
 	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DFERROX_SANITIZE=ON
 
 run: all
-	mkdir -p build/run
-	cd build/run && ../../$(RELEASE)/ferrox
+	cd $(RELEASE)/run && ../ferrox
 
 test: test-release test-sanitize
 
@@ -33,6 +32,7 @@ test-sanitize: $(SANITIZE)/Makefile
 
 bench: all
 	$(RELEASE)/ferrox-bench
+	cd $(RELEASE)/run && ../ferrox-board-bench
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

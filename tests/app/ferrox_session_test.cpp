@@ -1,0 +1,153 @@
+// Whole sessions through the real program: the monitor's dialogue, the simulator's commands, files on
+// disk and the execution log, as a user or a grading script sees them.
+#include <string>
+
+#include "session.h"
+
+namespace ferrox {
+namespace {
+
+using testing::SessionFixture;
+
+const std::string kBanner = "ferrox 6809 monitor - commands: d [addr], m addr hh.., s, g addr\n";
+
+std::string line(const std::string& address, const std::string& bytes, const std::string& ascii) {
+    return address + ":" + bytes + "  " + ascii + "\n";
+}
+
+TEST_F(SessionFixture, StartAndQuit) {
+    int status = -1;
+    EXPECT_EQ(run("Q\n", &status), kBanner + "> ");
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(SessionFixture, EndOfInputEndsTheRunAsQuitDoes) {
+    for (const char* input : {"", "d 1000", "s\n@1000 01\n"}) {
+        SCOPED_TRACE(input);
+        int status = -1;
+        run(input, &status);
+        EXPECT_EQ(status, 0);
+    }
+}
+
+TEST_F(SessionFixture, MissingMonitorImage) {
+    std::filesystem::remove(folder / "kernrom.obj");
+    int status = -1;
+    EXPECT_EQ(run("Q\n", &status), "ERROR: Can't open object program file \"kernrom.obj\" .\n       Can't start ferrox\n");
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(SessionFixture, ModifyAndDump) {
+    const std::string out = run("m 1000  41 42 43\nd 1000\nQ\n");
+    const std::string zeros = " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00";
+    std::string expected = kBanner + "> > " + line("1000", " 41 42 43 00 00 00 00 00 00 00 00 00 00 00 00 00", "ABC.............");
+    for (int row = 1; row < 16; ++row) {
+        char address[5];
+        std::snprintf(address, sizeof address, "%04x", 0x1000 + 16 * row);
+        expected += line(address, zeros, "................");
+    }
+    EXPECT_EQ(out, expected + "> ");
+}
+
+TEST_F(SessionFixture, DumpGoesOnWhereItEnded) {
+    const std::string out = run("d ff00\nd\nQ\n");
+    EXPECT_NE(out.find("> ff00:"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n> 0000:"), std::string::npos) << "the second dump wraps on to 0000";
+}
+
+TEST_F(SessionFixture, MonitorErrors) {
+    struct Case {
+        const char* input;
+        const char* reply;
+    };
+    const Case kCases[] = {
+        {"m 1000  41 zz\n", "bad value: nothing written\n"},
+        {"m 1000  1 2 3 4 5 6 7 8 9 a b c d e f 10 11\n", "at most 16 values: nothing written\n"},
+        {"m 1000\n", "usage: m addr  hh hh ... hh\n"},
+        {"d xyz\n", "bad address\n"},
+        {"g 12x4\n", "bad address\n"},
+        {"hello\n", "unknown command: use d, m, s or g (? lists the simulator's own)\n"},
+        {"g\n", "Can't execute g command. USAGE : g addr\n"},
+        {"s now\n", "Can't execute s command. USAGE : see references\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(run(std::string(c.input) + "d 1000\nQ\n").substr(0, kBanner.size() + 2 + std::string(c.reply).size()),
+                  kBanner + "> " + c.reply);
+    }
+    // The refused m wrote nothing.
+    EXPECT_NE(run("m 1000  41 zz\nd 1000\nQ\n").find("1000: 00 00"), std::string::npos);
+}
+
+TEST_F(SessionFixture, SimulatorCommands) {
+    writeFile("prog.obj", "@1000 8641390000000000000000000000000000\nE\n");
+    const std::string out = run("?\nS prog.obj\nd 1000\nC\nd 1000\nL\nS nothing.txt\nQ\n");
+    EXPECT_NE(out.find("Q : Quit this simulator. (Simulator Only)\n> "), std::string::npos);
+    EXPECT_NE(out.find("1000: 86 41 39 00"), std::string::npos) << out;
+    EXPECT_NE(out.find("> 1000: 00 00 00 00"), std::string::npos) << "C cleared the program";
+    EXPECT_NE(out.find("Logging cannot be prepared.\n"
+                       "Logging can be prepared afer loading a user program by S command.\n> "),
+              std::string::npos);
+    EXPECT_NE(out.find("ERROR: \"nothing.txt\" is not an object program file.\n> "), std::string::npos);
+}
+
+TEST_F(SessionFixture, ResetCommandRestartsTheMonitor) {
+    EXPECT_EQ(run("R\nQ\n"), kBanner + "> " + kBanner + "> ");
+}
+
+TEST_F(SessionFixture, SendReceivesAnAssembledProgram) {
+    writeFile("p.asm",
+              "        ORG $1000\n"
+              "        LDA #'K'\n"
+              "        JSR $FF00\n"
+              "        RTS\n"
+              "        ORG $2000\n"
+              "        FCB 1,2,3\n");
+    ASSERT_EQ(assemble("p.asm"), 0) << readFile("asm.out");
+    const std::string obj = readFile("p.obj");
+    EXPECT_EQ(run("s\n" + obj + "g 1000\nQ\n"), kBanner + "> loaded 0002 records\n> K> ");
+}
+
+TEST_F(SessionFixture, SendReportsBadRecords) {
+    const std::string text =
+        "@1000 86413900000000000000000000000000ff\n"  // wrong checksum
+        "@2000 0102\n"                                  // too short
+        "@3000 0102030405060708090a0b0c0d0e0f10\n"      // good, no checksum
+        "E\n";
+    EXPECT_EQ(run("s\n" + text + "Q\n"),
+              kBanner + "> bad record in line 0001\nbad record in line 0002\nloaded 0001 records\n> ");
+}
+
+TEST_F(SessionFixture, SoftwareInterruptShowsTheRegistersAndReturns) {
+    writeFile("p.asm",
+              "        ORG $1000\n"
+              "        LDA #$12\n"
+              "        LDX #$3456\n"
+              "        SWI\n"
+              "        LDA #$99\n");
+    ASSERT_EQ(assemble("p.asm"), 0) << readFile("asm.out");
+    const std::string out = run("S p.obj\ng 1000\nd 1000\nQ\n");
+    EXPECT_NE(out.find("swi pc=1006 a=12 b="), std::string::npos) << out;
+    EXPECT_NE(out.find(" x=3456 "), std::string::npos) << out;
+    EXPECT_NE(out.find("\n> 1000: 86 12"), std::string::npos) << "back at the prompt after the SWI";
+}
+
+TEST_F(SessionFixture, LoggedRunOfAnExample) {
+    for (const char* f : {"sum.asm", "sum.obj", "sum.lst", "sum.lim"}) copyExample(f);
+    const std::string out = run("S sum.obj\nL\ng 1000\nQ\n");
+    EXPECT_EQ(out, kBanner + "> > Logging is prepared.\n> " +
+                       "User program with logging starts........ Generating sum.log ......\n"
+                       "087f\n"
+                       "User program with logging stopped. (Preparation for logging is cancelled.)\n> ");
+    const std::string log = readFile("sum.log");
+    EXPECT_EQ(log.rfind("\n>>>1000  8e|1029  ldx #$hhhh (Immediate)\n", 0), 0u) << log.substr(0, 200);
+    // The loop runs 16 times; the last record is the RTS that returns to the monitor.
+    EXPECT_NE(log.find(">>>101c  5a  decb  (Inherent)\n"), std::string::npos);
+    const std::string lastRts = ">>>102";
+    EXPECT_NE(log.rfind(lastRts), std::string::npos);
+    EXPECT_NE(log.find("  == indicated\n  mem[1039]=08   mem[103a]=7f \n"), std::string::npos)
+        << "the watched total at the end";
+}
+
+}  // namespace
+}  // namespace ferrox

@@ -1,0 +1,62 @@
+// Runs the real ferrox program on a scripted session in a folder of its own, the way a user's
+// `ferrox < session.txt` does, and gives back what it printed.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace ferrox::testing {
+
+struct SessionFixture : ::testing::Test {
+    std::filesystem::path folder;
+
+    SessionFixture() {
+        folder = std::filesystem::temp_directory_path() /
+                 ("ferrox_session_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(FERROX_RUN_FOLDER "/kernrom.obj", folder / "kernrom.obj");
+    }
+    ~SessionFixture() override { std::filesystem::remove_all(folder); }
+
+    void writeFile(const std::string& name, const std::string& text) const {
+        std::ofstream(folder / name, std::ios::binary) << text;
+    }
+    std::string readFile(const std::string& name) const {
+        std::ifstream in(folder / name, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void copyExample(const std::string& name) const {
+        std::filesystem::copy_file(std::filesystem::path(FERROX_RUN_FOLDER) / name, folder / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+
+    // Assembles a source written into the folder; returns ferrox-asm's exit status.
+    int assemble(const std::string& source) const {
+        const std::string command = "cd '" + folder.string() + "' && '" FERROX_ASM "' -I '" FERROX_ROM_FOLDER "' '" +
+                                    source + "' > asm.out 2>&1";
+        return std::system(command.c_str());
+    }
+
+    // Feeds `input` to ferrox on its standard input; returns the console output. `status` gets the
+    // exit status.
+    std::string run(const std::string& input, int* status = nullptr) const {
+        writeFile("session.in", input);
+        const std::string command = "cd '" + folder.string() + "' && timeout 20 '" FERROX_BINARY
+                                    "' < session.in > session.out 2>&1";
+        const int rc = std::system(command.c_str());
+        if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        return readFile("session.out");
+    }
+};
+
+}  // namespace ferrox::testing
