@@ -72,7 +72,7 @@ double stepsPerSecond(uint64_t steps, bool logged) {
         openLog(rig.board.log, logName);
     }
     const auto start = Clock::now();
-    for (uint64_t i = 0; i < steps; ++i) step(rig.board);
+    runSteps(rig.board, steps);
     closeLog(rig.board.log);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (logged) std::filesystem::remove(logName);

@@ -57,6 +57,9 @@ bool startBoard(Board& board);
 // Runs one instruction with everything around it: break-in, log, console hooks. 1 to go on, 0 to stop.
 int step(Board& board);
 
+// Steps until the run ends or `limit` steps have run; the number of steps run.
+uint64_t runSteps(Board& board, uint64_t limit);
+
 // Reloads the monitor and restarts it from the reset vector; registers other than DP and PC, the
 // flags other than F and I, and the rest of memory keep their values.
 void reset(Board& board);

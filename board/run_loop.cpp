@@ -31,7 +31,7 @@ void breakIn(Board& board) {
 }
 
 // Between two steps, now and then: a stop signal, or a line typed on the keyboard.
-void pollConsole(Board& board) {
+[[gnu::noinline]] void pollConsole(Board& board) {
     board.untilPoll = kStepsPerPoll;
     if (stopRequested()) board.stopped = true;
     else if (board.console.keyboard && keyWaiting()) breakIn(board);
@@ -55,30 +55,59 @@ void reset(Board& board) {
     cpu.PC = read16(cpu, monitor::kResetVector);
 }
 
-int step(Board& board) {
-    if (--board.untilPoll == 0) {
-        pollConsole(board);
-        if (board.stopped) return 0;
-    }
+namespace {
+
+// The console hooks on the monitor's fixed addresses; they may end the run.
+[[gnu::noinline]] int serveHooks(Board& board, uint16_t at) {
+    const int result = serveConsoleHooks(board, at, 1);
+    return board.stopped ? 0 : result;
+}
+
+inline int finishStep(Board& board, uint16_t at) {
+    if (at >= monitor::kFirstHook && at <= monitor::kLastHook) return serveHooks(board, at);
+    return 1;
+}
+
+// A step while logging is prepared: the record is written around the instruction when its address is
+// listed. Kept apart so that the ordinary step stays small.
+[[gnu::noinline]] int loggedStep(Board& board) {
     Cpu& cpu = board.cpu;
     const uint16_t at = cpu.PC;
-    const bool logged = board.loggingPrepared && isOpen(board.log) && board.listing.listed[at];
+    const bool logged = isOpen(board.log) && board.listing.listed[at];
     if (logged) writeLogHeader(board.log, at);
     const DecodedInstruction d = decodeInstruction(cpu);
     if (logged) writeLogInstruction(board.log, d.code, operandLength(d.code), d.operand);
     dec_exec(cpu, d);
     if (logged) writeLogSnapshot(board.log, cpu, board.watchList);
+    return finishStep(board, at);
+}
 
-    int result = 1;
-    if (at >= monitor::kFirstHook && at <= monitor::kLastHook) result = serveConsoleHooks(board, at, result);
-    return board.stopped ? 0 : result;
+}  // namespace
+
+int step(Board& board) {
+    if (--board.untilPoll == 0) {
+        pollConsole(board);
+        if (board.stopped) return 0;
+    }
+    if (board.loggingPrepared) return loggedStep(board);
+    Cpu& cpu = board.cpu;
+    const uint16_t at = cpu.PC;
+    dec_exec(cpu, decodeInstruction(cpu));
+    return finishStep(board, at);
+}
+
+// Flattened: the decoder and the executor are inlined into this loop, which is where ferrox spends its time.
+[[gnu::flatten]] uint64_t runSteps(Board& board, uint64_t limit) {
+    uint64_t n = 0;
+    while (n < limit) {
+        ++n;
+        if (!step(board)) break;
+    }
+    return n;
 }
 
 int runBoard(Board& board) {
-    if (startBoard(board)) {
-        while (step(board)) {
-        }
-    }
+    if (startBoard(board)) runSteps(board, UINT64_MAX);
     closeLog(board.log);
     board.console.out.flush();
     return 0;

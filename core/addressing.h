@@ -82,7 +82,7 @@ inline uint16_t signExtend8(uint8_t v) { return uint16_t(int16_t(int8_t(v))); }
 
 // Indexed address. Auto-increment and auto-decrement update the register here, before the operation
 // runs, so an operation on the same register sees the updated value.
-inline uint16_t indexedAddress(Cpu& cpu, uint8_t pb, uint8_t offset5, uint16_t operand) {
+[[gnu::always_inline]] inline uint16_t indexedAddress(Cpu& cpu, uint8_t pb, uint8_t offset5, uint16_t operand) {
     uint16_t& r = indexRegister(cpu, pb);
     if (!(pb & 0x80)) return uint16_t(r + signExtend5(offset5));
     uint16_t a = 0;
@@ -107,7 +107,7 @@ inline uint16_t indexedAddress(Cpu& cpu, uint8_t pb, uint8_t offset5, uint16_t o
 
 // The addressing step of every direct, extended and indexed operand: returns the effective address
 // and leaves it in EA.
-inline uint16_t formEffectiveAddress(Cpu& cpu, AddressMode mode, uint8_t postbyte, uint8_t offset5,
+[[gnu::always_inline]] inline uint16_t formEffectiveAddress(Cpu& cpu, AddressMode mode, uint8_t postbyte, uint8_t offset5,
                                      uint16_t operand) {
     uint16_t ea = 0;
     switch (mode) {
