@@ -76,7 +76,9 @@ TEST_F(BoardFixture, LongCommandLineIsTakenInPieces) {
     ASSERT_TRUE(readConsoleLine(board.console, line));
     EXPECT_EQ(line.size(), 4095u);
     ASSERT_TRUE(readConsoleLine(board.console, line));
-    EXPECT_EQ(line, std::string(905, 'x') + "\n");
+    EXPECT_EQ(line.size(), 906u);
+    EXPECT_EQ(line.find_first_not_of('x'), 905u);
+    EXPECT_EQ(line.back(), '\n');
 }
 
 TEST_F(BoardFixture, ObjectTextIsCopiedUpToTheEndLine) {
