@@ -1,0 +1,250 @@
+#include "asm/assembler.h"
+
+#include <cstdio>
+
+#include "asm/instruction_encoder.h"
+#include "asm/mnemonics.h"
+#include "asm/pass.h"
+
+namespace ferrox::assembler {
+
+namespace {
+
+constexpr int kMaxPasses = 32;
+// After this many passes an instruction may grow but no longer shrink, so sizes that go back and
+// forth settle.
+constexpr int kShrinkingPasses = 8;
+
+std::string hex4(unsigned v) {
+    char text[8];
+    std::snprintf(text, sizeof text, "$%04x", v & 0xFFFF);
+    return text;
+}
+
+void assembleInstruction(Pass& pass, const Statement& s, const Mnemonic& m) {
+    if (!s.fields.label.empty()) defineLabel(pass, s.fields.label, pass.pc, SymbolKind::Label);
+    const bool takesOperand = m.fixedOperand.empty() && m.instruction->semantics.kind != Kind::Inherent;
+    const std::string operand = takesOperand ? operandOf(s.fields.rest, OperandStyle::Expressions) : "";
+    const std::size_t index = pass.sizes.size();
+    const bool sized = pass.growOnly && pass.previousSizes && index < pass.previousSizes->size();
+    const ExpressionContext context = expressionContext(pass);
+    const EncodeRequest request{
+        .instruction = m.instruction,
+        .spelling = s.fields.mnemonic,
+        .operand = m.fixedOperand.empty() ? std::string_view(operand) : m.fixedOperand,
+        .context = &context,
+        .address = pass.pc,
+        .directPage = pass.directPage,
+        .minimumSize = sized ? (*pass.previousSizes)[index] : 0};
+    const Encoding e = encodeInstruction(request);
+    if (!e.error.empty())
+        report(pass, Severity::Error, e.error);
+    else if (!e.unknownSymbol.empty())
+        report(pass, Severity::Error, "undefined symbol '" + e.unknownSymbol + "'");
+    pass.sizes.push_back(int(e.bytes.size()));
+    emit(pass, e.bytes);
+}
+
+void callMacro(Pass& pass, const Statement& s, const Macro& macro) {
+    if (!s.fields.label.empty()) defineLabel(pass, s.fields.label, pass.pc, SymbolKind::Label);
+    if (pass.macroDepth >= kMaxMacroDepth)
+        return report(pass, Severity::Error,
+                      "macros nested deeper than " + std::to_string(kMaxMacroDepth) + " (does '" +
+                          macro.name + "' call itself?)");
+    const std::string operand = operandOf(s.fields.rest, OperandStyle::Expressions);
+    const std::vector<std::string> arguments =
+        operand.empty() ? std::vector<std::string>{} : splitItems(operand, OperandStyle::Expressions);
+    const std::vector<std::string> lines = expandMacro(macro, arguments, ++pass.expansions);
+    ++pass.macroDepth;
+    for (const std::string& line : lines) {
+        if (pass.ended) break;
+        assembleLine(pass, s.file, s.number, line, macro.name);
+    }
+    --pass.macroDepth;
+}
+
+// A line between MACRO and ENDM goes into the body.
+void record(Pass& pass, const Statement& s, std::string_view text) {
+    if (s.mnemonic == "endm") {
+        Macro macro = std::move(*pass.recording);
+        pass.recording.reset();
+        const std::string key = lowercase(macro.name);
+        if (findMnemonic(key) || isDirective(key) || isConditionalDirective(key))
+            return report(pass, Severity::Error,
+                          "macro name '" + macro.name + "' is a mnemonic or directive");
+        if (const auto it = pass.macros.find(key); it != pass.macros.end())
+            return report(pass, Severity::Error,
+                          "duplicate macro '" + macro.name + "' (first defined at " + it->second.file + ":" +
+                              std::to_string(it->second.line) + ")");
+        pass.macros.emplace(key, std::move(macro));
+        return;
+    }
+    if (s.mnemonic == "macro") return report(pass, Severity::Error, "MACRO inside a macro definition");
+    pass.recording->body.emplace_back(text);
+}
+
+// A message about the source as a whole goes at the end of the listing.
+void reportAtEnd(Pass& pass, Diagnostic d) {
+    ListingLine note;
+    note.note = true;
+    note.messages.push_back(formatDiagnostic(d));
+    pass.out.listing.push_back(std::move(note));
+    pass.out.diagnostics.push_back(std::move(d));
+}
+
+void runPass(Pass& pass, const SourceFile& source) {
+    assembleLines(pass, source.name, source.text);
+    for (const Condition& c : pass.conditions)
+        reportAtEnd(pass, {c.file, c.line, Severity::Error, "IF without ENDIF"});
+    if (pass.recording)
+        reportAtEnd(pass,
+                    {pass.recording->file, pass.recording->line, Severity::Error, "MACRO without ENDM"});
+}
+
+}  // namespace
+
+void report(Pass& pass, Severity severity, const std::string& message) {
+    const Statement* s = pass.statement;
+    Diagnostic d{s ? s->file : "", s ? s->number : 0, severity,
+                 s && !s->macro.empty() ? "in macro '" + s->macro + "': " + message : message};
+    if (pass.currentLine < pass.out.listing.size())
+        pass.out.listing[pass.currentLine].messages.push_back(formatDiagnostic(d));
+    pass.out.diagnostics.push_back(std::move(d));
+}
+
+std::optional<int64_t> lookupSymbol(const Pass& pass, std::string_view name) {
+    if (const auto it = pass.symbols.find(name); it != pass.symbols.end()) return it->second.value;
+    if (pass.previous)
+        if (const auto it = pass.previous->find(name); it != pass.previous->end()) return it->second.value;
+    return std::nullopt;
+}
+
+ExpressionContext expressionContext(const Pass& pass) {
+    return {[&pass](std::string_view name) { return lookupSymbol(pass, name); }, pass.pc};
+}
+
+Evaluation evaluateOperand(Pass& pass, std::string_view text) {
+    const Evaluation e = evaluate(text, expressionContext(pass));
+    if (!e.error.empty())
+        report(pass, Severity::Error, e.error);
+    else if (!e.known)
+        report(pass, Severity::Error, "undefined symbol '" + e.unknownSymbol + "'");
+    return e;
+}
+
+void emit(Pass& pass, const std::vector<uint8_t>& bytes) {
+    if (bytes.empty()) return;
+    pass.bytes += long(bytes.size());
+    if (pass.bytes > kMaxBytesPerPass) {
+        report(pass, Severity::Error, "more than " + std::to_string(kMaxBytesPerPass) + " bytes emitted");
+        pass.ended = true;
+        return;
+    }
+    ListingLine& line = pass.out.listing[pass.currentLine];
+    if (!line.address) line.address = pass.pc;
+    bool overlap = false;
+    for (uint8_t b : bytes) {
+        overlap = overlap || pass.out.written[pass.pc];
+        pass.out.image[pass.pc] = b;
+        pass.out.written[pass.pc] = true;
+        line.bytes.push_back(b);
+        ++pass.pc;  // wraps past 0xFFFF
+    }
+    if (overlap) report(pass, Severity::Warning, "bytes at " + hex4(*line.address) + " emitted again");
+}
+
+void defineLabel(Pass& pass, const std::string& name, int64_t value, SymbolKind kind) {
+    if (!isSymbolName(name)) return report(pass, Severity::Error, "bad symbol name '" + name + "'");
+    const Statement* s = pass.statement;
+    const std::string error =
+        defineSymbol(pass.symbols, name, {value, kind, s ? s->file : "", s ? s->number : 0});
+    if (!error.empty()) report(pass, Severity::Error, error);
+}
+
+bool assembling(const Pass& pass) {
+    return pass.conditions.empty() ||
+           (pass.conditions.back().enclosingActive && pass.conditions.back().taking);
+}
+
+void assembleLines(Pass& pass, const std::string& file, std::string_view text) {
+    int number = 0;
+    while (!text.empty() && !pass.ended) {
+        const std::size_t newline = text.find('\n');
+        std::string_view line = text.substr(0, newline);
+        text = newline == std::string_view::npos ? std::string_view{} : text.substr(newline + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        assembleLine(pass, file, ++number, line, "");
+    }
+}
+
+void assembleLine(Pass& pass, const std::string& file, int number, std::string_view text,
+                  const std::string& macro) {
+    if (++pass.lines > kMaxLinesPerPass) {
+        pass.out.diagnostics.push_back({file, number, Severity::Error,
+                                        "more than " + std::to_string(kMaxLinesPerPass) +
+                                            " lines to assemble (a macro or include that repeats itself?)"});
+        pass.ended = true;
+        return;
+    }
+    Statement s{file, number, macro, splitLine(text), ""};
+    s.mnemonic = lowercase(s.fields.mnemonic);
+    ListingLine listed;
+    listed.number = number;
+    listed.origin = macro.empty() ? ' ' : '+';
+    listed.text = std::string(text);
+    pass.out.listing.push_back(std::move(listed));
+
+    const Statement* outer = pass.statement;
+    const std::size_t outerLine = pass.currentLine;
+    pass.statement = &s;
+    pass.currentLine = pass.out.listing.size() - 1;
+
+    if (pass.recording) {
+        record(pass, s, text);
+    } else if (isConditionalDirective(s.mnemonic)) {
+        runConditionalDirective(pass, s);
+    } else if (!assembling(pass) || (s.mnemonic.empty() && s.fields.label.empty())) {
+        // not assembled, or nothing but a comment
+    } else if (s.mnemonic.empty()) {
+        defineLabel(pass, s.fields.label, pass.pc, SymbolKind::Label);
+    } else if (isDirective(s.mnemonic)) {
+        runDirective(pass, s);
+    } else if (const std::optional<Mnemonic> m = findMnemonic(s.mnemonic)) {
+        assembleInstruction(pass, s, *m);
+    } else if (const auto it = pass.macros.find(s.mnemonic); it != pass.macros.end()) {
+        callMacro(pass, s, it->second);
+    } else {
+        if (!s.fields.label.empty()) defineLabel(pass, s.fields.label, pass.pc, SymbolKind::Label);
+        report(pass, Severity::Error, "unknown mnemonic '" + s.fields.mnemonic + "'");
+    }
+
+    pass.statement = outer;
+    pass.currentLine = outerLine;
+}
+
+Assembly assemble(const SourceFile& source, const AssemblyOptions& options) {
+    SymbolTable previous;
+    std::vector<int> previousSizes;
+    for (int number = 1;; ++number) {
+        Pass pass;
+        pass.options = &options;
+        pass.previous = number > 1 ? &previous : nullptr;
+        pass.previousSizes = &previousSizes;
+        pass.growOnly = number > kShrinkingPasses;
+        runPass(pass, source);
+        const bool settled = number > 1 && sameValues(pass.symbols, previous);
+        if (settled || number == kMaxPasses) {
+            if (!settled)
+                reportAtEnd(pass,
+                            {source.name, 1, Severity::Error,
+                             "addresses did not settle after " + std::to_string(kMaxPasses) + " passes"});
+            pass.out.symbols = std::move(pass.symbols);
+            pass.out.passes = number;
+            return std::move(pass.out);
+        }
+        previous = std::move(pass.symbols);
+        previousSizes = std::move(pass.sizes);
+    }
+}
+
+}  // namespace ferrox::assembler

@@ -1,0 +1,370 @@
+// The directives: location and symbols (ORG EQU SET = SETDP RMB DS ALIGN END), data (FCB DB FDB DW FCC
+// FCS FCN ZMB BSZ FILL), source structure (INCLUDE, IF family, MACRO ENDM, ERR) and the listing
+// controls that are accepted and ignored (NAM TTL OPT PAG SPC PAGE).
+#include <algorithm>
+
+#include "asm/expression.h"
+#include "asm/pass.h"
+#include "asm/source_line.h"
+
+namespace ferrox::assembler {
+
+namespace {
+
+enum class OperandUse : uint8_t { None, Expressions, DelimitedText };
+enum class LabelUse : uint8_t { Location, Assigned, MacroName, NewLocation };
+
+using Handler = void (*)(Pass&, const Statement&, std::string_view operand);
+
+struct Directive {
+    const char* name;
+    Handler run;
+    OperandUse operand;
+    LabelUse label;
+};
+
+std::string unquoted(std::string_view text) {
+    text = trim(text);
+    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
+        return std::string(text.substr(1, text.size() - 2));
+    return std::string(text);
+}
+
+// A value that has to fit `bits` bits, signed or unsigned.
+void checkFits(Pass& pass, const Evaluation& e, int bits) {
+    if (!e.known || !e.error.empty()) return;
+    const int64_t low = -(int64_t(1) << (bits - 1)), high = (int64_t(1) << bits) - 1;
+    if (e.value < low || e.value > high)
+        report(pass, Severity::Error,
+               "value " + std::to_string(e.value) + " out of range for " + std::to_string(bits) + " bits");
+}
+
+// A count or address that must be known when the line is assembled.
+std::optional<int64_t> knownValue(Pass& pass, std::string_view text, int64_t low, int64_t high,
+                                  const char* what) {
+    if (trim(text).empty()) {
+        report(pass, Severity::Error, std::string(what) + " missing");
+        return std::nullopt;
+    }
+    const Evaluation e = evaluateOperand(pass, text);
+    if (!e.known || !e.error.empty()) return std::nullopt;
+    if (e.value < low || e.value > high) {
+        report(pass, Severity::Error,
+               std::string(what) + " " + std::to_string(e.value) + " out of range (" + std::to_string(low) +
+                   " to " + std::to_string(high) + ")");
+        return std::nullopt;
+    }
+    return e.value;
+}
+
+void setValue(Pass& pass, int64_t value) { pass.out.listing[pass.currentLine].value = value; }
+
+// ----- location and symbols -----
+
+void org(Pass& pass, const Statement& s, std::string_view operand) {
+    if (const auto v = knownValue(pass, operand, 0, 0xFFFF, "ORG address")) pass.pc = uint16_t(*v);
+    setValue(pass, pass.pc);
+    if (!s.fields.label.empty()) defineLabel(pass, s.fields.label, pass.pc, SymbolKind::Label);
+}
+
+void assign(Pass& pass, const Statement& s, std::string_view operand, SymbolKind kind) {
+    if (s.fields.label.empty()) return report(pass, Severity::Error, s.mnemonic + " needs a label");
+    const Evaluation e = evaluateOperand(pass, operand);
+    if (!e.known || !e.error.empty()) return;
+    setValue(pass, e.value);
+    defineLabel(pass, s.fields.label, e.value, kind);
+}
+void equ(Pass& pass, const Statement& s, std::string_view operand) {
+    assign(pass, s, operand, SymbolKind::Constant);
+}
+void set(Pass& pass, const Statement& s, std::string_view operand) {
+    assign(pass, s, operand, SymbolKind::Variable);
+}
+
+void setdp(Pass& pass, const Statement&, std::string_view operand) {
+    const auto v = knownValue(pass, operand, 0, 0xFFFF, "direct page");
+    if (!v) return;
+    // Both the page number ($20) and the page's address ($2000) are accepted.
+    if (*v > 0xFF && (*v & 0xFF) != 0)
+        return report(pass, Severity::Error, "direct page must be 0 to $ff or a multiple of $100");
+    pass.directPage = uint8_t(*v > 0xFF ? *v >> 8 : *v);
+    setValue(pass, pass.directPage);
+}
+
+void rmb(Pass& pass, const Statement&, std::string_view operand) {
+    setValue(pass, pass.pc);
+    if (const auto n = knownValue(pass, operand, 0, 0x10000, "count")) pass.pc = uint16_t(pass.pc + *n);
+}
+
+void align(Pass& pass, const Statement&, std::string_view operand) {
+    if (const auto n = knownValue(pass, operand, 1, 0x10000, "alignment")) {
+        const int64_t over = pass.pc % *n;
+        if (over) pass.pc = uint16_t(pass.pc + (*n - over));
+    }
+    setValue(pass, pass.pc);
+}
+
+void end(Pass& pass, const Statement&, std::string_view operand) {
+    pass.ended = true;
+    if (trim(operand).empty()) return;
+    const Evaluation e = evaluateOperand(pass, operand);
+    if (!e.known || !e.error.empty()) return;
+    checkFits(pass, e, 16);
+    pass.out.start = uint16_t(e.value);
+    setValue(pass, uint16_t(e.value));
+}
+
+// ----- data -----
+
+void appendValue(Pass& pass, std::vector<uint8_t>& bytes, std::string_view item, int size) {
+    const Evaluation e = evaluateOperand(pass, item);
+    checkFits(pass, e, 8 * size);
+    if (size == 2) bytes.push_back(uint8_t(e.value >> 8));
+    bytes.push_back(uint8_t(e.value));
+}
+
+void fcb(Pass& pass, const Statement&, std::string_view operand) {
+    std::vector<uint8_t> bytes;
+    for (const std::string& item : splitItems(operand, OperandStyle::Expressions)) {
+        if (item.empty()) {
+            report(pass, Severity::Error, "empty item in data list");
+            bytes.push_back(0);
+        } else if (item.front() == '"') {
+            const bool closed = item.size() >= 2 && item.back() == '"';
+            if (!closed) report(pass, Severity::Error, "missing closing '\"'");
+            bytes.insert(bytes.end(), item.begin() + 1, closed ? item.end() - 1 : item.end());
+        } else {
+            appendValue(pass, bytes, item, 1);
+        }
+    }
+    if (bytes.empty()) report(pass, Severity::Error, "no data");
+    emit(pass, bytes);
+}
+
+void fdb(Pass& pass, const Statement&, std::string_view operand) {
+    std::vector<uint8_t> bytes;
+    for (const std::string& item : splitItems(operand, OperandStyle::Expressions)) {
+        if (item.empty()) {
+            report(pass, Severity::Error, "empty item in data list");
+            bytes.insert(bytes.end(), {0, 0});
+        } else {
+            appendValue(pass, bytes, item, 2);
+        }
+    }
+    if (bytes.empty()) report(pass, Severity::Error, "no data");
+    emit(pass, bytes);
+}
+
+// FCC items: text between two copies of a delimiter, or byte expressions.
+std::vector<uint8_t> characters(Pass& pass, std::string_view operand) {
+    std::vector<uint8_t> bytes;
+    for (const std::string& item : splitItems(operand, OperandStyle::DelimitedText)) {
+        if (item.empty()) {
+            report(pass, Severity::Error, "empty item in text");
+        } else if (startsExpression(item.front())) {
+            appendValue(pass, bytes, item, 1);
+        } else {
+            const char delimiter = item.front();
+            if (item.size() < 2 || item.back() != delimiter)
+                report(pass, Severity::Error, std::string("missing closing delimiter ") + delimiter);
+            const std::size_t length =
+                item.size() >= 2 && item.back() == delimiter ? item.size() - 2 : item.size() - 1;
+            bytes.insert(bytes.end(), item.begin() + 1, item.begin() + 1 + std::ptrdiff_t(length));
+        }
+    }
+    return bytes;
+}
+
+void fcc(Pass& pass, const Statement&, std::string_view operand) {
+    const std::vector<uint8_t> bytes = characters(pass, operand);
+    if (bytes.empty()) report(pass, Severity::Error, "no text");
+    emit(pass, bytes);
+}
+
+// The last character with bit 7 set marks the end of the text.
+void fcs(Pass& pass, const Statement&, std::string_view operand) {
+    std::vector<uint8_t> bytes = characters(pass, operand);
+    if (bytes.empty())
+        report(pass, Severity::Error, "no text");
+    else
+        bytes.back() |= 0x80;
+    emit(pass, bytes);
+}
+
+void fcn(Pass& pass, const Statement&, std::string_view operand) {
+    std::vector<uint8_t> bytes = characters(pass, operand);
+    bytes.push_back(0);
+    emit(pass, bytes);
+}
+
+void zmb(Pass& pass, const Statement&, std::string_view operand) {
+    if (const auto n = knownValue(pass, operand, 0, 0x10000, "count"))
+        emit(pass, std::vector<uint8_t>(std::size_t(*n), 0));
+}
+
+void fill(Pass& pass, const Statement&, std::string_view operand) {
+    const std::vector<std::string> items = splitItems(operand, OperandStyle::Expressions);
+    if (items.size() != 2) return report(pass, Severity::Error, "FILL needs a value and a count");
+    const Evaluation value = evaluateOperand(pass, items[0]);
+    checkFits(pass, value, 8);
+    if (const auto n = knownValue(pass, items[1], 0, 0x10000, "count"))
+        emit(pass, std::vector<uint8_t>(std::size_t(*n), uint8_t(value.value)));
+}
+
+// ----- source structure -----
+
+void include(Pass& pass, const Statement& s, std::string_view operand) {
+    const std::string name = unquoted(operand);
+    if (name.empty()) return report(pass, Severity::Error, "INCLUDE needs a file name");
+    if (pass.includeDepth >= kMaxIncludeDepth)
+        return report(pass, Severity::Error,
+                      "includes nested deeper than " + std::to_string(kMaxIncludeDepth) + " (does '" + name +
+                          "' include itself?)");
+    std::optional<SourceFile> file;
+    if (pass.options->resolveInclude) file = pass.options->resolveInclude(name, s.file);
+    if (!file) return report(pass, Severity::Error, "cannot open include file '" + name + "'");
+    auto note = [&](std::string text) {
+        ListingLine line;
+        line.note = true;
+        line.text = std::move(text);
+        pass.out.listing.push_back(std::move(line));
+    };
+    note("include " + file->name);
+    ++pass.includeDepth;
+    assembleLines(pass, file->name, file->text);
+    --pass.includeDepth;
+    note("end of " + file->name);
+}
+
+void err(Pass& pass, const Statement&, std::string_view operand) {
+    const std::string message = unquoted(operand);
+    report(pass, Severity::Error, message.empty() ? "ERR" : message);
+}
+
+void macro(Pass& pass, const Statement& s, std::string_view operand) {
+    std::string name = s.fields.label.empty() ? std::string(trim(operand)) : s.fields.label;
+    if (!isSymbolName(name)) return report(pass, Severity::Error, "MACRO needs a name");
+    pass.recording = Macro{name, {}, s.file, s.number};
+}
+
+void endm(Pass& pass, const Statement&, std::string_view) {
+    report(pass, Severity::Error, "ENDM without MACRO");
+}
+
+void ignored(Pass&, const Statement&, std::string_view) {}
+
+constexpr Directive kDirectives[] = {
+    {"org", org, OperandUse::Expressions, LabelUse::NewLocation},
+    {"equ", equ, OperandUse::Expressions, LabelUse::Assigned},
+    {"set", set, OperandUse::Expressions, LabelUse::Assigned},
+    {"=", set, OperandUse::Expressions, LabelUse::Assigned},
+    {"setdp", setdp, OperandUse::Expressions, LabelUse::Location},
+    {"rmb", rmb, OperandUse::Expressions, LabelUse::Location},
+    {"ds", rmb, OperandUse::Expressions, LabelUse::Location},
+    {"align", align, OperandUse::Expressions, LabelUse::Location},
+    {"end", end, OperandUse::Expressions, LabelUse::Location},
+    {"fcb", fcb, OperandUse::Expressions, LabelUse::Location},
+    {"db", fcb, OperandUse::Expressions, LabelUse::Location},
+    {"fdb", fdb, OperandUse::Expressions, LabelUse::Location},
+    {"dw", fdb, OperandUse::Expressions, LabelUse::Location},
+    {"fcc", fcc, OperandUse::DelimitedText, LabelUse::Location},
+    {"fcs", fcs, OperandUse::DelimitedText, LabelUse::Location},
+    {"fcn", fcn, OperandUse::DelimitedText, LabelUse::Location},
+    {"zmb", zmb, OperandUse::Expressions, LabelUse::Location},
+    {"bsz", zmb, OperandUse::Expressions, LabelUse::Location},
+    {"fill", fill, OperandUse::Expressions, LabelUse::Location},
+    {"include", include, OperandUse::Expressions, LabelUse::Location},
+    {"err", err, OperandUse::Expressions, LabelUse::Location},
+    {"macro", macro, OperandUse::Expressions, LabelUse::MacroName},
+    {"endm", endm, OperandUse::None, LabelUse::Location},
+    {"nam", ignored, OperandUse::None, LabelUse::Location},
+    {"ttl", ignored, OperandUse::None, LabelUse::Location},
+    {"opt", ignored, OperandUse::None, LabelUse::Location},
+    {"pag", ignored, OperandUse::None, LabelUse::Location},
+    {"page", ignored, OperandUse::None, LabelUse::Location},
+    {"spc", ignored, OperandUse::None, LabelUse::Location},
+};
+
+const Directive* findDirective(std::string_view mnemonic) {
+    for (const Directive& d : kDirectives)
+        if (mnemonic == d.name) return &d;
+    return nullptr;
+}
+
+// ----- IF ... ELSE ... ENDIF -----
+
+// The condition of each IF spelling on the value of its expression.
+struct ConditionTest {
+    const char* name;
+    bool (*holds)(int64_t);
+};
+constexpr ConditionTest kConditionTests[] = {
+    {"if", [](int64_t v) { return v != 0; }},   {"ifne", [](int64_t v) { return v != 0; }},
+    {"ifeq", [](int64_t v) { return v == 0; }}, {"ifgt", [](int64_t v) { return v > 0; }},
+    {"ifge", [](int64_t v) { return v >= 0; }}, {"iflt", [](int64_t v) { return v < 0; }},
+    {"ifle", [](int64_t v) { return v <= 0; }},
+};
+
+bool conditionHolds(Pass& pass, const Statement& s, std::string_view operand) {
+    if (s.mnemonic == "ifdef" || s.mnemonic == "ifndef") {
+        const std::string name(trim(operand));
+        if (!isSymbolName(name)) {
+            report(pass, Severity::Error, s.mnemonic + " needs a symbol name");
+            return false;
+        }
+        // Only symbols defined above count, so that "IFNDEF X / X EQU 1 / ENDIF" means the same in
+        // every pass.
+        const bool defined = pass.symbols.count(name) != 0;
+        return s.mnemonic == "ifdef" ? defined : !defined;
+    }
+    const Evaluation e = evaluateOperand(pass, operand);
+    for (const ConditionTest& test : kConditionTests)
+        if (s.mnemonic == test.name) return test.holds(e.value);
+    return false;
+}
+
+}  // namespace
+
+bool isDirective(std::string_view mnemonic) { return findDirective(mnemonic) != nullptr; }
+
+bool isConditionalDirective(std::string_view m) {
+    return m == "ifdef" || m == "ifndef" || m == "else" || m == "endif" || m == "endc" ||
+           std::any_of(std::begin(kConditionTests), std::end(kConditionTests),
+                       [m](const ConditionTest& t) { return m == t.name; });
+}
+
+void runConditionalDirective(Pass& pass, const Statement& s) {
+    const bool active = assembling(pass);
+    if (s.mnemonic == "else") {
+        if (pass.conditions.empty()) return report(pass, Severity::Error, "ELSE without IF");
+        Condition& c = pass.conditions.back();
+        if (c.seenElse)
+            return report(pass, Severity::Error, "second ELSE for the IF at line " + std::to_string(c.line));
+        c.seenElse = true;
+        c.taking = !c.taking;
+        return;
+    }
+    if (s.mnemonic == "endif" || s.mnemonic == "endc") {
+        if (pass.conditions.empty()) return report(pass, Severity::Error, "ENDIF without IF");
+        pass.conditions.pop_back();
+        return;
+    }
+    if (active && !s.fields.label.empty()) defineLabel(pass, s.fields.label, pass.pc, SymbolKind::Label);
+    Condition c{active, false, false, s.file, s.number};
+    if (active) c.taking = conditionHolds(pass, s, operandOf(s.fields.rest, OperandStyle::Expressions));
+    pass.conditions.push_back(c);
+}
+
+void runDirective(Pass& pass, const Statement& s) {
+    const Directive& d = *findDirective(s.mnemonic);
+    const std::string operand =
+        d.operand == OperandUse::None
+            ? std::string()
+            : operandOf(s.fields.rest, d.operand == OperandUse::DelimitedText ? OperandStyle::DelimitedText
+                                                                              : OperandStyle::Expressions);
+    if (d.label == LabelUse::Location && !s.fields.label.empty())
+        defineLabel(pass, s.fields.label, pass.pc, SymbolKind::Label);
+    d.run(pass, s, operand);
+}
+
+}  // namespace ferrox::assembler

@@ -1,0 +1,343 @@
+#include "asm/instruction_encoder.h"
+
+#include <cstdio>
+
+#include "asm/register_names.h"
+#include "asm/source_line.h"
+#include "core/registers.h"
+
+namespace ferrox::assembler {
+
+namespace {
+
+constexpr uint8_t kIndirect = 0x10;
+
+// Indexed postbytes without the register field and the indirect bit.
+namespace postbyte {
+constexpr uint8_t Increment1 = 0x80, Increment2 = 0x81, Decrement1 = 0x82, Decrement2 = 0x83, Zero = 0x84,
+                  BOffset = 0x85, AOffset = 0x86, Offset8 = 0x88, Offset16 = 0x89, DOffset = 0x8B, Pc8 = 0x8C,
+                  Pc16 = 0x8D, ExtendedIndirect = 0x9F;
+}
+
+std::string hex(int64_t v) {
+    char text[32];
+    const unsigned long long magnitude = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : v;
+    std::snprintf(text, sizeof text, v < 0 ? "-$%llx" : "$%llx", magnitude);
+    return text;
+}
+
+struct Builder {
+    const EncodeRequest& request;
+    Encoding out;
+
+    void fail(const std::string& message) {
+        if (out.error.empty()) out.error = message;
+    }
+    std::string name() const { return "'" + lowercase(request.spelling) + "'"; }
+
+    Evaluation evaluate(std::string_view text) {
+        Evaluation e = assembler::evaluate(text, *request.context);
+        if (!e.error.empty()) fail(e.error);
+        if (!e.known && out.unknownSymbol.empty()) out.unknownSymbol = e.unknownSymbol;
+        return e;
+    }
+
+    // A leading '<' or '>' that forces the short or the long form; 0 when there is none.
+    static char takeForce(std::string_view& text) {
+        if (text.empty() || (text[0] != '<' && text[0] != '>')) return 0;
+        const char force = text[0];
+        text.remove_prefix(1);
+        return force;
+    }
+    void checkOffset8(int64_t offset, bool known) {
+        if (known && (offset < -128 || offset > 127))
+            fail("offset " + std::to_string(offset) + " out of range for 8 bits");
+    }
+
+    void opcode(uint16_t code) {
+        if (code > 0xFF) out.bytes.push_back(uint8_t(code >> 8));
+        out.bytes.push_back(uint8_t(code));
+    }
+    void operand(int64_t value, int size) {
+        if (size == 2) out.bytes.push_back(uint8_t(value >> 8));
+        if (size >= 1) out.bytes.push_back(uint8_t(value));
+    }
+    void checkRange(const Evaluation& e, int bits, const char* what) {
+        if (!e.known) return;
+        const int64_t low = -(int64_t(1) << (bits - 1)), high = (int64_t(1) << bits) - 1;
+        if (e.value < low || e.value > high)
+            fail(what + std::string(" ") + std::to_string(e.value) + " (" + hex(e.value) +
+                 ") out of range for " + std::to_string(bits) + " bits");
+    }
+
+    void immediate(std::string_view text) {
+        const Instruction& in = *request.instruction;
+        if (in.opcodes.imm == kNone) return fail(name() + " has no immediate mode");
+        const int size = operandSize(in, AddressMode::Immediate);
+        const Evaluation e = evaluate(text);
+        checkRange(e, 8 * size, "value");
+        opcode(in.opcodes.imm);
+        operand(e.value, size);
+    }
+
+    void directOrExtended(std::string_view text) {
+        const Instruction& in = *request.instruction;
+        const char force = takeForce(text);
+        const Evaluation e = evaluate(text);
+        checkRange(e, 16, "address");
+        const uint16_t address = uint16_t(e.value);
+        if (force == '<') {
+            if (in.opcodes.dir == kNone) return fail(name() + " has no direct mode");
+            // "<$12" names a byte of the page; "<$2012" must lie in the page that SETDP set.
+            if (e.known && address > 0xFF && (address >> 8) != request.directPage)
+                fail("address " + hex(address) + " is not in the direct page " + hex(request.directPage));
+            opcode(in.opcodes.dir);
+            return operand(address, 1);
+        }
+        if (in.opcodes.ext == kNone) return fail(name() + " has no direct or extended mode");
+        const bool inPage = e.known && (address >> 8) == request.directPage;
+        const int directSize = (in.opcodes.dir > 0xFF ? 2 : 1) + 1;
+        if (force != '>' && in.opcodes.dir != kNone && inPage && directSize >= request.minimumSize) {
+            opcode(in.opcodes.dir);
+            return operand(address, 1);
+        }
+        opcode(in.opcodes.ext);
+        operand(address, 2);
+    }
+
+    void relative(std::string_view text) {
+        const Instruction& in = *request.instruction;
+        const bool isLong = in.semantics.kind == Kind::LongBranch;
+        const int size = operandSize(in, AddressMode::Relative);
+        const int length = (in.opcodes.rel > 0xFF ? 2 : 1) + size;
+        const Evaluation target = evaluate(text);
+        checkRange(target, 16, "address");
+        const int64_t offset = target.value - (int64_t(request.address) + length);
+        opcode(in.opcodes.rel);
+        if (isLong) return operand(offset, 2);
+        if (target.known && (offset < -128 || offset > 127)) {
+            const int64_t by = offset > 127 ? offset - 127 : -128 - offset;
+            fail("branch to " + hex(uint16_t(target.value)) + " out of range by " + std::to_string(by) +
+                 " bytes (offset " + std::to_string(offset) + ", a short branch reaches -128..127)");
+        }
+        operand(offset, 1);
+    }
+
+    void registerPair(std::string_view text) {
+        const std::vector<std::string> items = splitItems(text, OperandStyle::Expressions);
+        if (items.size() != 2) return fail(name() + " needs two registers, as in 'tfr x,y'");
+        uint8_t codes[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            const std::optional<uint8_t> code = transferRegister(items[k]);
+            if (!code) return fail("unknown register '" + items[k] + "'");
+            codes[k] = *code;
+        }
+        if (registerWidth(codes[0]) != registerWidth(codes[1]))
+            return fail("registers " + items[0] + " and " + items[1] + " differ in size");
+        if (codes[0] == codes[1]) return fail(name() + " needs two different registers");
+        opcode(request.instruction->opcodes.reg);
+        out.bytes.push_back(uint8_t(codes[0] << 4 | codes[1]));
+    }
+
+    void registerList(std::string_view text) {
+        const std::string_view mnemonic = request.instruction->mnemonic;
+        const char ownStack = mnemonic.back();  // pshs puls pshu pulu
+        uint8_t list = 0;
+        if (!trim(text).empty()) {
+            for (const std::string& item : splitItems(text, OperandStyle::Expressions)) {
+                const std::optional<uint8_t> bits = stackListBits(item, ownStack);
+                if (!bits) {
+                    if (lowercase(item) == std::string(1, ownStack))
+                        return fail(name() + " cannot push or pull its own stack pointer " + item);
+                    return fail("unknown register '" + item + "' in register list");
+                }
+                list |= *bits;
+            }
+        }
+        opcode(request.instruction->opcodes.reg);
+        out.bytes.push_back(list);
+    }
+
+    // ----- indexed -----
+
+    void indexedOffset(uint8_t pb, std::string_view offsetText, bool indirect, uint16_t indexedOpcode) {
+        const char force = takeForce(offsetText);
+        const Evaluation e = evaluate(offsetText);
+        const int codeLength = (indexedOpcode > 0xFF ? 2 : 1) + 1;
+        // 0: five-bit offset in the postbyte, else the number of offset bytes.
+        int width = 2;
+        if (force == '<')
+            width = 1;
+        else if (force != '>' && e.known && !indirect && e.value >= -16 && e.value <= 15)
+            width = 0;
+        else if (force != '>' && e.known && e.value >= -128 && e.value <= 127)
+            width = 1;
+        while (width < 2 && codeLength + width < request.minimumSize) ++width;
+        if (width == 1)
+            checkOffset8(e.value, e.known);
+        else
+            checkRange(e, 16, "offset");
+        opcode(indexedOpcode);
+        if (width == 0) {
+            out.bytes.push_back(uint8_t(pb | (e.value & 0x1F)));
+            return;
+        }
+        out.bytes.push_back(
+            uint8_t(pb | (width == 1 ? postbyte::Offset8 : postbyte::Offset16) | (indirect ? kIndirect : 0)));
+        operand(e.value, width);
+    }
+
+    void pcOffset(std::string_view offsetText, bool fromLabel, bool indirect, uint16_t indexedOpcode) {
+        const char force = takeForce(offsetText);
+        // ",PCR" alone is a zero offset, as ",PC" is.
+        const bool zero = trim(offsetText).empty();
+        if (zero) fromLabel = false;
+        const Evaluation e = zero ? Evaluation{} : evaluate(offsetText);
+        const int codeLength = (indexedOpcode > 0xFF ? 2 : 1) + 1;
+        auto offsetFor = [&](int width) {
+            return fromLabel ? e.value - (int64_t(request.address) + codeLength + width) : e.value;
+        };
+        int width = 2;
+        if (force == '<')
+            width = 1;
+        else if (force != '>' && e.known && offsetFor(1) >= -128 && offsetFor(1) <= 127)
+            width = 1;
+        if (width < 2 && codeLength + width < request.minimumSize) width = 2;
+        const int64_t offset = offsetFor(width);
+        if (width == 1)
+            checkOffset8(offset, e.known);
+        else if (!fromLabel)
+            checkRange(e, 16, "offset");
+        opcode(indexedOpcode);
+        out.bytes.push_back(
+            uint8_t((width == 1 ? postbyte::Pc8 : postbyte::Pc16) | (indirect ? kIndirect : 0)));
+        operand(offset, width);
+    }
+
+    void indexed(std::string_view inner, bool indirect) {
+        const uint16_t code = request.instruction->opcodes.idx;
+        if (code == kNone) return fail(name() + " has no indexed mode");
+        const std::size_t comma = inner.find(',');
+        const std::string_view offsetText = trim(inner.substr(0, comma));
+        std::string_view base = trim(inner.substr(comma + 1));
+
+        int decrements = 0, increments = 0;
+        while (!base.empty() && base.front() == '-') ++decrements, base.remove_prefix(1);
+        while (!base.empty() && base.back() == '+') ++increments, base.remove_suffix(1);
+        const std::string reg = lowercase(trim(base));
+
+        if (reg == "pc" || reg == "pcr") {
+            if (decrements || increments) return fail("PC cannot be incremented or decremented");
+            const std::string offsetName = lowercase(offsetText);
+            if (offsetName == "a" || offsetName == "b" || offsetName == "d")
+                return fail("an accumulator offset from PC does not exist");
+            return pcOffset(offsetText, reg == "pcr", indirect, code);
+        }
+        const std::optional<uint8_t> field = indexRegisterField(reg);
+        if (!field)
+            return fail("'" + std::string(trim(base)) + "' is not an index register (X, Y, U, S, PC or PCR)");
+        const uint8_t pb = *field;
+        const uint8_t ind = indirect ? kIndirect : 0;
+
+        if (decrements || increments) {
+            if (!offsetText.empty()) return fail("an offset cannot go with auto-increment or auto-decrement");
+            if ((decrements && increments) || decrements > 2 || increments > 2)
+                return fail("'" + std::string(inner) + "' is not an indexed form");
+            if (indirect && (decrements == 1 || increments == 1))
+                return fail("[,R+] and [,-R] do not exist; use [,R++] or [,--R]");
+            const uint8_t form = increments == 1   ? postbyte::Increment1
+                                 : increments == 2 ? postbyte::Increment2
+                                 : decrements == 1 ? postbyte::Decrement1
+                                                   : postbyte::Decrement2;
+            opcode(code);
+            out.bytes.push_back(uint8_t(form | pb | ind));
+            return;
+        }
+        const std::string offsetName = lowercase(offsetText);
+        uint8_t form = 0;
+        if (offsetText.empty())
+            form = postbyte::Zero;
+        else if (offsetName == "a")
+            form = postbyte::AOffset;
+        else if (offsetName == "b")
+            form = postbyte::BOffset;
+        else if (offsetName == "d")
+            form = postbyte::DOffset;
+        if (form) {
+            opcode(code);
+            out.bytes.push_back(uint8_t(form | pb | ind));
+            return;
+        }
+        indexedOffset(pb, offsetText, indirect, code);
+    }
+
+    void extendedIndirect(std::string_view text) {
+        const uint16_t code = request.instruction->opcodes.idx;
+        if (code == kNone) return fail(name() + " has no indexed mode, so no [address] form");
+        const Evaluation e = evaluate(text);
+        checkRange(e, 16, "address");
+        opcode(code);
+        out.bytes.push_back(postbyte::ExtendedIndirect);
+        operand(e.value, 2);
+    }
+
+    static bool hasTopLevelComma(std::string_view text) {
+        int depth = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '\'')
+                i += (i + 2 < text.size() && text[i + 2] == '\'') ? 2 : 1;
+            else if (c == '(')
+                ++depth;
+            else if (c == ')')
+                --depth;
+            else if (c == ',' && depth == 0)
+                return true;
+        }
+        return false;
+    }
+
+    void memory(std::string_view text) {
+        if (text.front() == '[') {
+            if (text.back() != ']') return fail("missing ']'");
+            const std::string_view inner = trim(text.substr(1, text.size() - 2));
+            if (inner.empty()) return fail("empty [ ]");
+            if (hasTopLevelComma(inner)) return indexed(inner, true);
+            std::string_view address = inner;
+            if (address.front() == '>') address.remove_prefix(1);
+            return extendedIndirect(address);
+        }
+        if (hasTopLevelComma(text)) return indexed(text, false);
+        directOrExtended(text);
+    }
+
+    void encode() {
+        const Instruction& in = *request.instruction;
+        const std::string_view text = trim(request.operand);
+        switch (in.semantics.kind) {
+            case Kind::Inherent:
+                if (in.opcodes.inh != kNone) return opcode(in.opcodes.inh);
+                break;
+            case Kind::ShortBranch:
+            case Kind::LongBranch:
+                if (text.empty()) return fail(name() + " needs a target");
+                return relative(text);
+            case Kind::RegisterPair: return registerPair(text);
+            case Kind::RegisterList: return registerList(text);
+            default: break;
+        }
+        if (text.empty()) return fail(name() + " needs an operand");
+        if (text.front() == '#') return immediate(text.substr(1));
+        memory(text);
+    }
+};
+
+}  // namespace
+
+Encoding encodeInstruction(const EncodeRequest& request) {
+    Builder b{request, {}};
+    b.encode();
+    return std::move(b.out);
+}
+
+}  // namespace ferrox::assembler

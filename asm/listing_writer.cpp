@@ -1,0 +1,115 @@
+#include "asm/listing_writer.h"
+
+#include <cstdio>
+
+namespace ferrox::assembler {
+
+namespace {
+
+constexpr std::size_t kBytesOnSourceLine = 5;
+constexpr std::size_t kBytesOnContinuation = 8;
+constexpr std::size_t kMaxContinuations = 16;
+constexpr std::size_t kSourceColumn = 35;
+
+void appendLine(std::string& out, std::string line) {
+    if (line.size() > kListingWidth) line.resize(kListingWidth);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out += line;
+    out += '\n';
+}
+
+std::string hexBytes(const std::vector<uint8_t>& bytes, std::size_t from, std::size_t count) {
+    std::string text;
+    char pair[4];
+    for (std::size_t k = from; k < bytes.size() && k < from + count; ++k) {
+        std::snprintf(pair, sizeof pair, k == from ? "%02x" : " %02x", bytes[k]);
+        text += pair;
+    }
+    return text;
+}
+
+std::string expandTabs(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\t')
+            out.append(8 - out.size() % 8, ' ');
+        else
+            out += c;
+        if (out.size() > kListingWidth) break;
+    }
+    return out;
+}
+
+// Columns 1 to 18: number, origin, value, address.
+std::string prefix(int number, char origin, const std::optional<int64_t>& value,
+                   const std::optional<uint16_t>& address) {
+    char text[32];
+    char numberText[8] = "     ";
+    if (number > 0) std::snprintf(numberText, sizeof numberText, "%5d", number % 100000);
+    char valueText[8] = "     ";
+    if (value) std::snprintf(valueText, sizeof valueText, "=%04x", unsigned(*value & 0xFFFF));
+    char addressText[8] = "    ";
+    if (address) std::snprintf(addressText, sizeof addressText, "%04x", *address);
+    std::snprintf(text, sizeof text, "%s%c%s  %s ", numberText, origin, valueText, addressText);
+    return text;
+}
+
+void appendSourceLine(std::string& out, const ListingLine& line) {
+    std::string text = prefix(line.number, line.origin, line.value, line.address);
+    text += hexBytes(line.bytes, 0, kBytesOnSourceLine);
+    text.resize(kSourceColumn - 1, ' ');
+    text += expandTabs(line.text);
+    appendLine(out, text);
+
+    std::size_t shown = kBytesOnSourceLine;
+    for (std::size_t k = 0; shown < line.bytes.size() && k < kMaxContinuations; ++k) {
+        const uint16_t address = uint16_t(*line.address + shown);
+        appendLine(out,
+                   prefix(0, ' ', std::nullopt, address) + hexBytes(line.bytes, shown, kBytesOnContinuation));
+        shown += kBytesOnContinuation;
+    }
+    if (shown < line.bytes.size())
+        appendLine(out, "*                 ... " + std::to_string(line.bytes.size() - shown) + " more bytes");
+}
+
+const char* kindName(SymbolKind kind) {
+    switch (kind) {
+        case SymbolKind::Label: return "label";
+        case SymbolKind::Constant: return "equ";
+        default: return "set";
+    }
+}
+
+}  // namespace
+
+std::string listingText(const Assembly& assembly, const std::string& sourceName) {
+    std::string out;
+    appendLine(out, "* ferrox-asm listing of " + sourceName);
+    for (const ListingLine& line : assembly.listing) {
+        if (line.note) {
+            if (!line.text.empty()) appendLine(out, "* " + line.text);
+        } else {
+            appendSourceLine(out, line);
+        }
+        for (const std::string& message : line.messages) appendLine(out, "*** " + message);
+    }
+    int errors = 0, warnings = 0;
+    for (const Diagnostic& d : assembly.diagnostics) (d.severity == Severity::Error ? errors : warnings)++;
+    appendLine(out, "* " + std::to_string(errors) + " errors, " + std::to_string(warnings) + " warnings");
+    if (assembly.start) {
+        char start[32];
+        std::snprintf(start, sizeof start, "* start address %04x", *assembly.start);
+        appendLine(out, start);
+    }
+    appendLine(out, "* symbols");
+    for (const auto& [name, symbol] : assembly.symbols) {
+        char value[16];
+        std::snprintf(value, sizeof value, "%04x", unsigned(symbol.value & 0xFFFF));
+        std::string text = "*   " + name;
+        text.resize(text.size() < 24 ? 24 : text.size() + 1, ' ');
+        appendLine(out, text + value + "  " + kindName(symbol.kind));
+    }
+    return out;
+}
+
+}  // namespace ferrox::assembler

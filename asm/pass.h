@@ -1,0 +1,94 @@
+// The state of one pass over the source, shared by the line driver and the directives.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "asm/assembler.h"
+#include "asm/expression.h"
+#include "asm/macros.h"
+#include "asm/source_line.h"
+#include "asm/symbols.h"
+
+namespace ferrox::assembler {
+
+constexpr int kMaxIncludeDepth = 16;
+constexpr int kMaxMacroDepth = 16;
+// Limits on one pass, so that macros or includes that repeat themselves end with an error instead of
+// running for ever: lines assembled (expansions and included lines included) and bytes emitted.
+constexpr long kMaxLinesPerPass = 100000;
+constexpr long kMaxBytesPerPass = 1 << 20;
+
+// One IF ... ELSE ... ENDIF.
+struct Condition {
+    bool enclosingActive = true;  // the lines around the IF are assembled
+    bool taking = false;          // the current branch is the one chosen
+    bool seenElse = false;
+    std::string file;
+    int line = 0;
+};
+
+// The line being assembled, with its fields.
+struct Statement {
+    std::string file;
+    int number = 0;
+    std::string macro;  // the macro being expanded, for messages; "" for a line of a file
+    SourceLine fields;
+    std::string mnemonic;  // lowercase
+};
+
+struct Pass {
+    const AssemblyOptions* options = nullptr;
+    const SymbolTable* previous = nullptr;  // the symbols of the pass before (forward references)
+    const std::vector<int>* previousSizes = nullptr;
+    bool growOnly = false;  // instructions keep at least their size of the pass before
+
+    SymbolTable symbols;
+    MacroTable macros;
+    std::optional<Macro> recording;  // between MACRO and ENDM
+    std::vector<Condition> conditions;
+    uint16_t pc = 0;
+    uint8_t directPage = 0;
+    bool ended = false;
+    int includeDepth = 0;
+    int macroDepth = 0;
+    int expansions = 0;
+    long lines = 0;
+    long bytes = 0;
+    std::vector<int> sizes;  // bytes of each instruction, in the order the pass met them
+
+    Assembly out;
+    std::size_t currentLine = 0;  // index in out.listing of the line being assembled
+    const Statement* statement = nullptr;
+};
+
+void report(Pass& pass, Severity severity, const std::string& message);
+
+std::optional<int64_t> lookupSymbol(const Pass& pass, std::string_view name);
+ExpressionContext expressionContext(const Pass& pass);
+
+// Evaluates an expression of the current line; reports a malformed one or an undefined symbol.
+Evaluation evaluateOperand(Pass& pass, std::string_view text);
+
+// Places bytes at the location counter (wrapping past 0xFFFF) and lists them on the current line.
+void emit(Pass& pass, const std::vector<uint8_t>& bytes);
+
+void defineLabel(Pass& pass, const std::string& name, int64_t value, SymbolKind kind);
+
+bool assembling(const Pass& pass);  // false inside a branch of IF that is not taken
+
+// Runs every line of a text (a file or an expansion).
+void assembleLines(Pass& pass, const std::string& file, std::string_view text);
+void assembleLine(Pass& pass, const std::string& file, int number, std::string_view text,
+                  const std::string& macro);
+
+// Directives: whether the mnemonic is one, and running it. A directive handles its own label.
+bool isDirective(std::string_view mnemonic);
+bool isConditionalDirective(std::string_view mnemonic);
+void runDirective(Pass& pass, const Statement& statement);
+void runConditionalDirective(Pass& pass, const Statement& statement);
+
+}  // namespace ferrox::assembler
