@@ -99,6 +99,10 @@ TEST_F(SessionFixture, BreakInLineWithRResetsTheBoard) {
     t.type("xRy\n");
     ASSERT_TRUE(t.waitFor(kBanner, 2)) << t.seen;
     ASSERT_TRUE(t.waitFor("> ", 3)) << t.seen;
+    // The monitor works again after the reset.
+    t.type("m 2000 55\n");
+    t.type("d 2000\n");
+    EXPECT_TRUE(t.waitFor("2000: 55 00")) << t.seen;
     t.type("Q\n");
     EXPECT_EQ(t.finish(), 0);
 }

@@ -149,5 +149,60 @@ TEST_F(SessionFixture, LoggedRunOfAnExample) {
         << "the watched total at the end";
 }
 
+// Each example runs traced; every record of its log belongs to the example's own code, and the run
+// ends back at the prompt with the log closed.
+TEST_F(SessionFixture, EveryExampleRunsTraced) {
+    struct Case {
+        const char* name;
+        const char* typed;   // what the program reads, if anything
+        const char* prints;  // between the start and the stop messages
+        const char* firstRecord;
+        bool stops;  // the end of the run stops the log only when the last line typed was the g command
+    };
+    const Case kCases[] = {
+        {"hello", "", "hello, 6809!\n", ">>>1000  8e|100f  ldx #$hhhh (Immediate)\n", true},
+        {"sum", "", "087f\n", ">>>1000  8e|1029  ldx #$hhhh (Immediate)\n", true},
+        {"key", "x\n", "press a key: you pressed x, code 78\n", ">>>1000  8e|", false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string base = c.name;
+        for (const char* ext : {".obj", ".lst"}) copyExample(base + ext);
+        const std::string out = run("S " + base + ".obj\nL\ng 1000\n" + c.typed + "Q\n");
+        const std::string start = "User program with logging starts........ Generating " + base + ".log ......\n";
+        const std::string stop =
+            std::string(c.stops ? "User program with logging stopped. (Preparation for logging is cancelled.)\n" : "") +
+            "> ";
+        EXPECT_NE(out.find(start + c.prints + stop), std::string::npos) << out;
+        const std::string log = readFile(base + ".log");
+        EXPECT_EQ(log.rfind(std::string("\n") + c.firstRecord, 0), 0u) << log.substr(0, 120);
+        for (std::size_t at = log.find(">>>"); at != std::string::npos; at = log.find(">>>", at + 1))
+            ASSERT_EQ(log[at + 3], '1') << "a record outside the program: " << log.substr(at, 40);
+        EXPECT_EQ(log.substr(log.size() - 2), "\n\n");
+    }
+}
+
+TEST_F(SessionFixture, ServicesKeepTheRegisters) {
+    writeFile("p.asm",
+              "        INCLUDE \"board.inc\"\n"
+              "        ORG $1000\n"
+              "        LDD #$1234\n"
+              "        LDX #TEXT\n"
+              "        ORCC #$0F\n"
+              "        JSR PUTHEX4\n"
+              "        JSR PUTS\n"
+              "        JSR PUTNL\n"
+              "        JSR PUTHEX2\n"
+              "        JSR PUTCH\n"
+              "        SWI\n"
+              "TEXT    FCC \"-ok-\"\n"
+              "        FCB 0\n");
+    ASSERT_EQ(assemble("p.asm"), 0) << readFile("asm.out");
+    const std::string out = run("S p.obj\ng 1000\nQ\n");
+    // A, B, X and the flags NZVC set by ORCC come through every service unchanged.
+    EXPECT_NE(out.find("1234-ok-\n12\x12swi pc=1018 a=12 b=34 x=1018 y=0000 u="), std::string::npos) << out;
+    EXPECT_NE(out.find(" cc=8f\n> "), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace ferrox
