@@ -99,10 +99,13 @@ TEST_F(SessionFixture, BreakInLineWithRResetsTheBoard) {
     t.type("xRy\n");
     ASSERT_TRUE(t.waitFor(kBanner, 2)) << t.seen;
     ASSERT_TRUE(t.waitFor("> ", 3)) << t.seen;
-    // The monitor works again after the reset.
+    // The monitor works again after the reset. (Each line waits for its prompt: a line typed while
+    // the board is busy would be taken as a break-in.)
     t.type("m 2000 55\n");
+    ASSERT_TRUE(t.waitFor("> ", 4)) << t.seen;
     t.type("d 2000\n");
     EXPECT_TRUE(t.waitFor("2000: 55 00")) << t.seen;
+    ASSERT_TRUE(t.waitFor("> ", 5)) << t.seen;
     t.type("Q\n");
     EXPECT_EQ(t.finish(), 0);
 }
