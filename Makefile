@@ -6,7 +6,10 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE := build/release
 SANITIZE := build/asan
 
-.PHONY: all run test test-release test-sanitize bench format clean
+FUZZ := build/fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: all run test test-release test-sanitize bench fuzz format clean
 
 all: $(RELEASE)/Makefile
 	cmake --build $(RELEASE) -j $(JOBS)
@@ -33,6 +36,18 @@ test-sanitize: $(SANITIZE)/Makefile
 bench: all
 	$(RELEASE)/ferrox-bench
 	cd $(RELEASE)/run && ../ferrox-board-bench
+	if [ -x $(RELEASE)/ferrox-program-bench ]; then $(RELEASE)/ferrox-program-bench; fi
+
+# Each fuzz target for FUZZ_SECONDS seconds with libFuzzer, starting from a copy of its seed corpus.
+fuzz:
+	cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DFERROX_FUZZ=ON -DFERROX_TESTS=OFF \
+	  -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=OFF
+	cmake --build $(FUZZ) -j $(JOBS)
+	for target in $(FUZZ)/*_fuzz; do \
+	  name=$$(basename $$target _fuzz); mkdir -p $(FUZZ)/corpus/$$name; \
+	  cp -n tests/fuzz/corpus/$$name/* $(FUZZ)/corpus/$$name/ 2>/dev/null || true; \
+	  $$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $(FUZZ)/corpus/$$name || exit 1; \
+	done
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
