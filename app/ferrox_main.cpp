@@ -8,6 +8,7 @@
 
 int main() {
     ferrox::catchStopSignals();
-    auto board = std::make_unique<ferrox::Board>(ferrox::Console{std::cin, std::cout, ferrox::inputIsTerminal()});
+    auto board =
+        std::make_unique<ferrox::Board>(ferrox::Console{std::cin, std::cout, ferrox::inputIsTerminal()});
     return ferrox::runBoard(*board);
 }

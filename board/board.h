@@ -44,10 +44,10 @@ struct Board {
     ListingAddresses listing;
     std::vector<uint16_t> watchList;
 
-    bool commandLineRead = false;      // any command line since start
-    std::vector<std::string> tokens;   // of the last command line; slot 0 is the command word
-    bool stopped = false;              // the run ends after this step (Q, end of input, a fatal file error)
-    uint32_t untilPoll = 1;            // steps until the next look at the keyboard and signals
+    bool commandLineRead = false;     // any command line since start
+    std::vector<std::string> tokens;  // of the last command line; slot 0 is the command word
+    bool stopped = false;             // the run ends after this step (Q, end of input, a fatal file error)
+    uint32_t untilPoll = 1;           // steps until the next look at the keyboard and signals
 };
 
 // Fills memory, loads the monitor and points PC at its cold start. False when the monitor's image

@@ -44,7 +44,8 @@ void help(Board& board) {
 // C: the whole user area, 0x1000 to 0x7FFF, back to the fill byte; the program is forgotten.
 void clearUserArea(Board& board) {
     auto& bytes = board.memory.bytes;
-    std::fill(bytes.begin() + monitor::kUserAreaStart, bytes.begin() + monitor::kUserAreaEnd + 1, uint8_t(0x00));
+    std::fill(bytes.begin() + monitor::kUserAreaStart, bytes.begin() + monitor::kUserAreaEnd + 1,
+              uint8_t(0x00));
     board.programName.clear();
     resumeMonitor(board);
 }
@@ -176,15 +177,24 @@ int interpretCommandLine(Board& board, const std::string& line) {
     board.commandLineRead = true;
     const std::string& command = token(board, 0);
     if (command == "Q") return 0;
-    if (command == "?") help(board);
-    else if (command == "R") reset(board);
-    else if (command == "C") clearUserArea(board);
-    else if (command == "L") toggleLogging(board);
-    else if (command == "S") loadUserProgram(board);
-    else if (command == "s") forwardSend(board);
-    else if (command == "g") forwardGo(board);
-    else if (command == "m") forwardModify(board);
-    else forwardFirstArgument(board);
+    if (command == "?")
+        help(board);
+    else if (command == "R")
+        reset(board);
+    else if (command == "C")
+        clearUserArea(board);
+    else if (command == "L")
+        toggleLogging(board);
+    else if (command == "S")
+        loadUserProgram(board);
+    else if (command == "s")
+        forwardSend(board);
+    else if (command == "g")
+        forwardGo(board);
+    else if (command == "m")
+        forwardModify(board);
+    else
+        forwardFirstArgument(board);
     return board.stopped ? 0 : 1;
 }
 

@@ -33,8 +33,10 @@ void breakIn(Board& board) {
 // Between two steps, now and then: a stop signal, or a line typed on the keyboard.
 [[gnu::noinline]] void pollConsole(Board& board) {
     board.untilPoll = kStepsPerPoll;
-    if (stopRequested()) board.stopped = true;
-    else if (board.console.keyboard && keyWaiting()) breakIn(board);
+    if (stopRequested())
+        board.stopped = true;
+    else if (board.console.keyboard && keyWaiting())
+        breakIn(board);
 }
 
 }  // namespace

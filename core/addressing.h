@@ -14,10 +14,30 @@ enum class AddressMode : uint8_t { Immediate, Direct, Extended, Indexed, Relativ
 // The indexed forms, in the order their description texts are numbered. The first nineteen exist once
 // per index register (X, Y, U, S); the last five do not name one.
 enum class IndexedForm : uint8_t {
-    Offset5, Increment1, Increment2, Decrement1, Decrement2, ZeroOffset, BOffset, AOffset, Offset8, Offset16,
-    DOffset, IndirectIncrement2, IndirectDecrement2, IndirectZeroOffset, IndirectBOffset, IndirectAOffset,
-    IndirectOffset8, IndirectOffset16, IndirectDOffset,
-    PcOffset8, PcOffset16, IndirectPcOffset8, IndirectPcOffset16, ExtendedIndirect,
+    Offset5,
+    Increment1,
+    Increment2,
+    Decrement1,
+    Decrement2,
+    ZeroOffset,
+    BOffset,
+    AOffset,
+    Offset8,
+    Offset16,
+    DOffset,
+    IndirectIncrement2,
+    IndirectDecrement2,
+    IndirectZeroOffset,
+    IndirectBOffset,
+    IndirectAOffset,
+    IndirectOffset8,
+    IndirectOffset16,
+    IndirectDOffset,
+    PcOffset8,
+    PcOffset16,
+    IndirectPcOffset8,
+    IndirectPcOffset16,
+    ExtendedIndirect,
 };
 constexpr int kFormsPerRegister = 19;
 constexpr int kIndexedTexts = 4 * kFormsPerRegister + 5;  // 81
@@ -82,13 +102,20 @@ inline uint16_t signExtend8(uint8_t v) { return uint16_t(int16_t(int8_t(v))); }
 
 // Indexed address. Auto-increment and auto-decrement update the register here, before the operation
 // runs, so an operation on the same register sees the updated value.
-[[gnu::always_inline]] inline uint16_t indexedAddress(Cpu& cpu, uint8_t pb, uint8_t offset5, uint16_t operand) {
+[[gnu::always_inline]] inline uint16_t indexedAddress(Cpu& cpu, uint8_t pb, uint8_t offset5,
+                                                      uint16_t operand) {
     uint16_t& r = indexRegister(cpu, pb);
     if (!(pb & 0x80)) return uint16_t(r + signExtend5(offset5));
     uint16_t a = 0;
     switch (pb & 0x0F) {
-        case 0x0: a = r; r = uint16_t(r + 1); break;
-        case 0x1: a = r; r = uint16_t(r + 2); break;
+        case 0x0:
+            a = r;
+            r = uint16_t(r + 1);
+            break;
+        case 0x1:
+            a = r;
+            r = uint16_t(r + 2);
+            break;
         case 0x2: a = r = uint16_t(r - 1); break;
         case 0x3: a = r = uint16_t(r - 2); break;
         case 0x4: a = r; break;
@@ -107,8 +134,8 @@ inline uint16_t signExtend8(uint8_t v) { return uint16_t(int16_t(int8_t(v))); }
 
 // The addressing step of every direct, extended and indexed operand: returns the effective address
 // and leaves it in EA.
-[[gnu::always_inline]] inline uint16_t formEffectiveAddress(Cpu& cpu, AddressMode mode, uint8_t postbyte, uint8_t offset5,
-                                     uint16_t operand) {
+[[gnu::always_inline]] inline uint16_t formEffectiveAddress(Cpu& cpu, AddressMode mode, uint8_t postbyte,
+                                                            uint8_t offset5, uint16_t operand) {
     uint16_t ea = 0;
     switch (mode) {
         case AddressMode::Direct: ea = uint16_t(cpu.DP << 8 | (operand & 0xFF)); break;

@@ -30,7 +30,9 @@ inline void subtractD(Cpu& cpu, uint16_t m) { setD(cpu, subtract16(cpu, getD(cpu
 inline void compareD(Cpu& cpu, uint16_t m) { subtract16(cpu, getD(cpu), m); }
 // The register is read after the addressing step: CMPX ,X++ compares the incremented X.
 template <uint16_t Cpu::*R>
-void compare16(Cpu& cpu, uint16_t m) { subtract16(cpu, cpu.*R, m); }
+void compare16(Cpu& cpu, uint16_t m) {
+    subtract16(cpu, cpu.*R, m);
+}
 
 // C is bit 7 of the product, so that ADCA #0 rounds the high byte.
 inline void multiply(Cpu& cpu) {

@@ -36,22 +36,40 @@ inline uint8_t logic8(Cpu& cpu, uint8_t r) {
 }
 
 template <uint8_t Cpu::*R>
-void add(Cpu& cpu, uint8_t m) { cpu.*R = add8(cpu, cpu.*R, m, 0); }
+void add(Cpu& cpu, uint8_t m) {
+    cpu.*R = add8(cpu, cpu.*R, m, 0);
+}
 template <uint8_t Cpu::*R>
-void addWithCarry(Cpu& cpu, uint8_t m) { cpu.*R = add8(cpu, cpu.*R, m, cpu.C); }
+void addWithCarry(Cpu& cpu, uint8_t m) {
+    cpu.*R = add8(cpu, cpu.*R, m, cpu.C);
+}
 template <uint8_t Cpu::*R>
-void subtract(Cpu& cpu, uint8_t m) { cpu.*R = subtract8(cpu, cpu.*R, m, 0); }
+void subtract(Cpu& cpu, uint8_t m) {
+    cpu.*R = subtract8(cpu, cpu.*R, m, 0);
+}
 template <uint8_t Cpu::*R>
-void subtractWithCarry(Cpu& cpu, uint8_t m) { cpu.*R = subtract8(cpu, cpu.*R, m, cpu.C); }
+void subtractWithCarry(Cpu& cpu, uint8_t m) {
+    cpu.*R = subtract8(cpu, cpu.*R, m, cpu.C);
+}
 template <uint8_t Cpu::*R>
-void compare(Cpu& cpu, uint8_t m) { subtract8(cpu, cpu.*R, m, 0); }
+void compare(Cpu& cpu, uint8_t m) {
+    subtract8(cpu, cpu.*R, m, 0);
+}
 template <uint8_t Cpu::*R>
-void andWith(Cpu& cpu, uint8_t m) { cpu.*R = logic8(cpu, cpu.*R & m); }
+void andWith(Cpu& cpu, uint8_t m) {
+    cpu.*R = logic8(cpu, cpu.*R & m);
+}
 template <uint8_t Cpu::*R>
-void bitTest(Cpu& cpu, uint8_t m) { logic8(cpu, cpu.*R & m); }
+void bitTest(Cpu& cpu, uint8_t m) {
+    logic8(cpu, cpu.*R & m);
+}
 template <uint8_t Cpu::*R>
-void orWith(Cpu& cpu, uint8_t m) { cpu.*R = logic8(cpu, cpu.*R | m); }
+void orWith(Cpu& cpu, uint8_t m) {
+    cpu.*R = logic8(cpu, cpu.*R | m);
+}
 template <uint8_t Cpu::*R>
-void exclusiveOr(Cpu& cpu, uint8_t m) { cpu.*R = logic8(cpu, cpu.*R ^ m); }
+void exclusiveOr(Cpu& cpu, uint8_t m) {
+    cpu.*R = logic8(cpu, cpu.*R ^ m);
+}
 
 }  // namespace ferrox

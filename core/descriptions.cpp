@@ -15,30 +15,18 @@ struct IndexedText {
     const char* tag;
 };
 constexpr IndexedText kIndexedTextsByForm[] = {
-    {"n,X", "Indexed (Non Ind.) Con.5-Ofs"},
-    {",X+", "Indexed (Non Ind.) Auto Inc +1"},
-    {",X++", "Indexed (Non Ind.) Auto Inc +2"},
-    {",-X", "Indexed (Non Ind.) Auto Dec -1"},
-    {",--X", "Indexed (Non Ind.) Auto Dec -2"},
-    {",X\x81\x40/ X / 0,X", "Indexed (Non Ind.) 0-Ofs"},
-    {"B,X", "Indexed (Non Ind.) B-Ofs"},
-    {"A,X", "Indexed (Non Ind.) A-Ofs"},
-    {"n,X", "Indexed (Non Ind.) Con.8-Ofs"},
-    {"n,X", "Indexed (Non Ind.) Con.16-Ofs"},
-    {"D,X", "Indexed (Non Ind.) D-Ofs"},
-    {"[,X++]", "Indexed Indirect Auto Inc +2"},
-    {"[,--X]", "Indexed Indirect Auto Dec -2"},
-    {"[,X]\x81\x40/ [X] / [0,X]", "Indexed Indirect 0-Ofs"},
-    {"[B,X]", "Indexed Indirect B-Ofs"},
-    {"[A,X]", "Indexed Indirect A-Ofs"},
-    {"[n,X]", "Indexed Indirect Con.8-Ofs"},
-    {"[n,X]", "Indexed Indirect Con.16-Ofs"},
-    {"[D,X]", "Indexed Indirect D-Ofs"},
-    {"n,PCR", "Indexed (Non Ind.) PCR8-Ofs"},
-    {"n,PCR", "Indexed (Non Ind.) PCR16-Ofs"},
-    {"[n,PCR]", "Indexed Indirect PCR8-Ofs"},
-    {"[n,PCR]", "Indexed Indirect PCR16-Ofs"},
-    {"[$hhhh]", "Extended Indirect"},
+    {"n,X", "Indexed (Non Ind.) Con.5-Ofs"},    {",X+", "Indexed (Non Ind.) Auto Inc +1"},
+    {",X++", "Indexed (Non Ind.) Auto Inc +2"}, {",-X", "Indexed (Non Ind.) Auto Dec -1"},
+    {",--X", "Indexed (Non Ind.) Auto Dec -2"}, {",X\x81\x40/ X / 0,X", "Indexed (Non Ind.) 0-Ofs"},
+    {"B,X", "Indexed (Non Ind.) B-Ofs"},        {"A,X", "Indexed (Non Ind.) A-Ofs"},
+    {"n,X", "Indexed (Non Ind.) Con.8-Ofs"},    {"n,X", "Indexed (Non Ind.) Con.16-Ofs"},
+    {"D,X", "Indexed (Non Ind.) D-Ofs"},        {"[,X++]", "Indexed Indirect Auto Inc +2"},
+    {"[,--X]", "Indexed Indirect Auto Dec -2"}, {"[,X]\x81\x40/ [X] / [0,X]", "Indexed Indirect 0-Ofs"},
+    {"[B,X]", "Indexed Indirect B-Ofs"},        {"[A,X]", "Indexed Indirect A-Ofs"},
+    {"[n,X]", "Indexed Indirect Con.8-Ofs"},    {"[n,X]", "Indexed Indirect Con.16-Ofs"},
+    {"[D,X]", "Indexed Indirect D-Ofs"},        {"n,PCR", "Indexed (Non Ind.) PCR8-Ofs"},
+    {"n,PCR", "Indexed (Non Ind.) PCR16-Ofs"},  {"[n,PCR]", "Indexed Indirect PCR8-Ofs"},
+    {"[n,PCR]", "Indexed Indirect PCR16-Ofs"},  {"[$hhhh]", "Extended Indirect"},
 };
 
 // Texts that do not follow the composition rule.
@@ -69,8 +57,8 @@ std::string compose(std::string_view mnemonic, std::string_view field, std::stri
 std::string indexedText(std::string_view mnemonic, int textIndex) {
     constexpr int kRegisterTexts = 4 * kFormsPerRegister;
     const bool onRegister = textIndex < kRegisterTexts;
-    const int form = onRegister ? textIndex % kFormsPerRegister
-                                : int(IndexedForm::PcOffset8) + textIndex - kRegisterTexts;
+    const int form =
+        onRegister ? textIndex % kFormsPerRegister : int(IndexedForm::PcOffset8) + textIndex - kRegisterTexts;
     std::string field = kIndexedTextsByForm[form].field;
     if (onRegister) {
         const char letter = "XYUS"[textIndex / kFormsPerRegister];

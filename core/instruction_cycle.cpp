@@ -207,7 +207,8 @@ void dec_exec(Cpu& cpu, const DecodedInstruction& d) {
     const Entry& e = d.entry ? *d.entry : entryFor(d.code);
     if (e.handler && e.postbyte == PostbyteUse::None) return e.handler(cpu, d, 0);
     if (!e.handler || !postbyteAccepted(e, d.postbyte)) return reportUnsupported(cpu, d.code);
-    const uint8_t offset5 = (e.postbyte == PostbyteUse::Indexed && !(d.postbyte & 0x80)) ? d.postbyte & 0x1F : 0;
+    const uint8_t offset5 =
+        (e.postbyte == PostbyteUse::Indexed && !(d.postbyte & 0x80)) ? d.postbyte & 0x1F : 0;
     e.handler(cpu, d, offset5);
 }
 

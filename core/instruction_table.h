@@ -58,15 +58,23 @@ constexpr Semantics reads(void (*f)(Cpu&, uint8_t)) { return {.kind = Kind::Read
 constexpr Semantics reads(void (*f)(Cpu&, uint16_t)) { return {.kind = Kind::ReadWord, .readWord = f}; }
 constexpr Semantics writes(uint8_t (*f)(Cpu&)) { return {.kind = Kind::WriteByte, .writeByte = f}; }
 constexpr Semantics writes(uint16_t (*f)(Cpu&)) { return {.kind = Kind::WriteWord, .writeWord = f}; }
-constexpr Semantics modifies(uint8_t (*f)(Cpu&, uint8_t)) { return {.kind = Kind::ModifyByte, .modifyByte = f}; }
+constexpr Semantics modifies(uint8_t (*f)(Cpu&, uint8_t)) {
+    return {.kind = Kind::ModifyByte, .modifyByte = f};
+}
 constexpr Semantics addresses(void (*f)(Cpu&, uint16_t)) { return {.kind = Kind::Address, .address = f}; }
 constexpr Semantics inherent(void (*f)(Cpu&)) { return {.kind = Kind::Inherent, .inherent = f}; }
 constexpr Semantics shortBranch(bool (*c)(const Cpu&)) { return {.kind = Kind::ShortBranch, .condition = c}; }
 constexpr Semantics longBranch(bool (*c)(const Cpu&)) { return {.kind = Kind::LongBranch, .condition = c}; }
-constexpr Semantics shortCall() { return {.kind = Kind::ShortBranch, .condition = always, .subroutine = true}; }
+constexpr Semantics shortCall() {
+    return {.kind = Kind::ShortBranch, .condition = always, .subroutine = true};
+}
 constexpr Semantics longCall() { return {.kind = Kind::LongBranch, .condition = always, .subroutine = true}; }
-constexpr Semantics registerPair(void (*f)(Cpu&, uint8_t)) { return {.kind = Kind::RegisterPair, .postbyte = f}; }
-constexpr Semantics registerList(void (*f)(Cpu&, uint8_t)) { return {.kind = Kind::RegisterList, .postbyte = f}; }
+constexpr Semantics registerPair(void (*f)(Cpu&, uint8_t)) {
+    return {.kind = Kind::RegisterPair, .postbyte = f};
+}
+constexpr Semantics registerList(void (*f)(Cpu&, uint8_t)) {
+    return {.kind = Kind::RegisterList, .postbyte = f};
+}
 
 struct Instruction {
     const char* mnemonic;  // as the description texts print it; "asl/lsl" names both spellings

@@ -20,16 +20,24 @@ inline uint16_t moved16(Cpu& cpu, uint16_t v) {
 }
 
 template <uint8_t Cpu::*R>
-void load8(Cpu& cpu, uint8_t m) { cpu.*R = moved8(cpu, m); }
+void load8(Cpu& cpu, uint8_t m) {
+    cpu.*R = moved8(cpu, m);
+}
 template <uint16_t Cpu::*R>
-void load16(Cpu& cpu, uint16_t m) { cpu.*R = moved16(cpu, m); }
+void load16(Cpu& cpu, uint16_t m) {
+    cpu.*R = moved16(cpu, m);
+}
 inline void loadD(Cpu& cpu, uint16_t m) { setD(cpu, moved16(cpu, m)); }
 
 // A store reads its register after the addressing step, so STX ,X++ stores the incremented X.
 template <uint8_t Cpu::*R>
-uint8_t store8(Cpu& cpu) { return moved8(cpu, cpu.*R); }
+uint8_t store8(Cpu& cpu) {
+    return moved8(cpu, cpu.*R);
+}
 template <uint16_t Cpu::*R>
-uint16_t store16(Cpu& cpu) { return moved16(cpu, cpu.*R); }
+uint16_t store16(Cpu& cpu) {
+    return moved16(cpu, cpu.*R);
+}
 inline uint16_t storeD(Cpu& cpu) { return moved16(cpu, getD(cpu)); }
 
 // LEAX and LEAY report a zero result (loop counters); LEAS and LEAU touch no flag.
@@ -39,6 +47,8 @@ void loadAddressZ(Cpu& cpu, uint16_t ea) {
     cpu.Z = ea == 0;
 }
 template <uint16_t Cpu::*R>
-void loadAddress(Cpu& cpu, uint16_t ea) { cpu.*R = ea; }
+void loadAddress(Cpu& cpu, uint16_t ea) {
+    cpu.*R = ea;
+}
 
 }  // namespace ferrox

@@ -99,10 +99,16 @@ inline uint8_t clear(Cpu& cpu) {
 
 // The accumulator forms: the same operations with A or B in place of the memory byte.
 template <uint8_t Cpu::*R, uint8_t (*Op)(Cpu&, uint8_t)>
-void onAccumulator(Cpu& cpu) { cpu.*R = Op(cpu, cpu.*R); }
+void onAccumulator(Cpu& cpu) {
+    cpu.*R = Op(cpu, cpu.*R);
+}
 template <uint8_t Cpu::*R>
-void testAccumulator(Cpu& cpu) { test(cpu, cpu.*R); }
+void testAccumulator(Cpu& cpu) {
+    test(cpu, cpu.*R);
+}
 template <uint8_t Cpu::*R>
-void clearAccumulator(Cpu& cpu) { cpu.*R = clear(cpu); }
+void clearAccumulator(Cpu& cpu) {
+    cpu.*R = clear(cpu);
+}
 
 }  // namespace ferrox

@@ -24,7 +24,8 @@ std::vector<uint16_t> readListing(std::istream& in) {
 std::vector<uint16_t> readWatchList(std::istream& in) {
     std::vector<uint16_t> addresses;
     std::string line;
-    while (readFieldLine(in, kWatchLineWidth, line)) addresses.push_back(uint16_t(hexField(columns(line, 1, 4))));
+    while (readFieldLine(in, kWatchLineWidth, line))
+        addresses.push_back(uint16_t(hexField(columns(line, 1, 4))));
     return addresses;
 }
 

@@ -128,7 +128,8 @@ void writeLogSnapshot(ExecutionLog& log, const Cpu& cpu, const std::vector<uint1
     out.hex(cpu.U, 4) << " S=";
     out.hex(cpu.S, 4) << " DP=";
     out.hex(cpu.DP, 2) << " CC=";
-    out.flag(cpu.E).flag(cpu.F).flag(cpu.H).flag(cpu.I).flag(cpu.N).flag(cpu.Z).flag(cpu.V).flag(cpu.C) << '\n';
+    out.flag(cpu.E).flag(cpu.F).flag(cpu.H).flag(cpu.I).flag(cpu.N).flag(cpu.Z).flag(cpu.V).flag(cpu.C)
+        << '\n';
 
     neighbourhood(out, cpu, 'X', cpu.X);
     neighbourhood(out, cpu, 'Y', cpu.Y);

@@ -46,10 +46,11 @@ struct Terminal {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         for (;;) {
             int count = 0;
-            for (std::size_t at = seen.find(text); at != std::string::npos; at = seen.find(text, at + 1)) ++count;
+            for (std::size_t at = seen.find(text); at != std::string::npos; at = seen.find(text, at + 1))
+                ++count;
             if (count >= times) return true;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                    std::chrono::steady_clock::now());
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) return false;
             pollfd p{master, POLLIN, 0};
             if (::poll(&p, 1, int(left.count())) <= 0) continue;
@@ -60,14 +61,17 @@ struct Terminal {
         }
     }
 
-    void type(const std::string& text) { EXPECT_EQ(::write(master, text.data(), text.size()), ssize_t(text.size())); }
+    void type(const std::string& text) {
+        EXPECT_EQ(::write(master, text.data(), text.size()), ssize_t(text.size()));
+    }
 
     // Waits up to five seconds for ferrox to end, reading what it still prints; its exit status.
     int finish() {
         ::fcntl(master, F_SETFL, O_NONBLOCK);
         int status = 0;
         for (int i = 0; i < 1000; ++i) {
-            if (::waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            if (::waitpid(child, &status, WNOHANG) == child)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             char buffer[4096];
             while (::read(master, buffer, sizeof buffer) > 0) {
             }

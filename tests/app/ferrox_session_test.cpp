@@ -33,14 +33,17 @@ TEST_F(SessionFixture, EndOfInputEndsTheRunAsQuitDoes) {
 TEST_F(SessionFixture, MissingMonitorImage) {
     std::filesystem::remove(folder / "kernrom.obj");
     int status = -1;
-    EXPECT_EQ(run("Q\n", &status), "ERROR: Can't open object program file \"kernrom.obj\" .\n       Can't start ferrox\n");
+    EXPECT_EQ(run("Q\n", &status),
+              "ERROR: Can't open object program file \"kernrom.obj\" .\n       Can't start ferrox\n");
     EXPECT_EQ(status, 0);
 }
 
 TEST_F(SessionFixture, ModifyAndDump) {
     const std::string out = run("m 1000  41 42 43\nd 1000\nQ\n");
     const std::string zeros = " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00";
-    std::string expected = kBanner + "> > " + line("1000", " 41 42 43 00 00 00 00 00 00 00 00 00 00 00 00 00", "ABC.............");
+    std::string expected =
+        kBanner + "> > " +
+        line("1000", " 41 42 43 00 00 00 00 00 00 00 00 00 00 00 00 00", "ABC.............");
     for (int row = 1; row < 16; ++row) {
         char address[5];
         std::snprintf(address, sizeof address, "%04x", 0x1000 + 16 * row);
@@ -72,7 +75,8 @@ TEST_F(SessionFixture, MonitorErrors) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.input);
-        EXPECT_EQ(run(std::string(c.input) + "d 1000\nQ\n").substr(0, kBanner.size() + 2 + std::string(c.reply).size()),
+        EXPECT_EQ(run(std::string(c.input) + "d 1000\nQ\n")
+                      .substr(0, kBanner.size() + 2 + std::string(c.reply).size()),
                   kBanner + "> " + c.reply);
     }
     // The refused m wrote nothing.
@@ -111,8 +115,8 @@ TEST_F(SessionFixture, SendReceivesAnAssembledProgram) {
 TEST_F(SessionFixture, SendReportsBadRecords) {
     const std::string text =
         "@1000 86413900000000000000000000000000ff\n"  // wrong checksum
-        "@2000 0102\n"                                  // too short
-        "@3000 0102030405060708090a0b0c0d0e0f10\n"      // good, no checksum
+        "@2000 0102\n"                                // too short
+        "@3000 0102030405060708090a0b0c0d0e0f10\n"    // good, no checksum
         "E\n";
     EXPECT_EQ(run("s\n" + text + "Q\n"),
               kBanner + "> bad record in line 0001\nbad record in line 0002\nloaded 0001 records\n> ");
@@ -169,9 +173,12 @@ TEST_F(SessionFixture, EveryExampleRunsTraced) {
         const std::string base = c.name;
         for (const char* ext : {".obj", ".lst"}) copyExample(base + ext);
         const std::string out = run("S " + base + ".obj\nL\ng 1000\n" + c.typed + "Q\n");
-        const std::string start = "User program with logging starts........ Generating " + base + ".log ......\n";
+        const std::string start =
+            "User program with logging starts........ Generating " + base + ".log ......\n";
         const std::string stop =
-            std::string(c.stops ? "User program with logging stopped. (Preparation for logging is cancelled.)\n" : "") +
+            std::string(c.stops
+                            ? "User program with logging stopped. (Preparation for logging is cancelled.)\n"
+                            : "") +
             "> ";
         EXPECT_NE(out.find(start + c.prints + stop), std::string::npos) << out;
         const std::string log = readFile(base + ".log");

@@ -89,8 +89,7 @@ std::string asOnTerminal(const std::string& output, const std::vector<std::strin
     for (std::size_t i = 0; i < output.size(); ++i) {
         screen += output[i];
         if (output[i] == ' ' && i > 0 && output[i - 1] == '>' &&
-            (i == 1 || output[i - 2] == '\n' || output[i - 2] == ' ') &&
-            next < typed.size())
+            (i == 1 || output[i - 2] == '\n' || output[i - 2] == ' ') && next < typed.size())
             screen += typed[next++] + "\n";
     }
     return screen;
@@ -121,8 +120,9 @@ TEST_F(SessionFixture, ReadmeTranscripts) {
             if (shown.size() >= 3 && shown.substr(shown.size() - 3) == "> \n") shown.pop_back();
             EXPECT_EQ(asOnTerminal(output, b.shown), shown);
         } else {
-            const std::string command = "cd '" + folder.string() + "' && PATH='" FERROX_BIN_FOLDER "':\"$PATH\" " +
-                                        b.command + " > command.out 2>&1";
+            const std::string command = "cd '" + folder.string() +
+                                        "' && PATH='" FERROX_BIN_FOLDER "':\"$PATH\" " + b.command +
+                                        " > command.out 2>&1";
             EXPECT_EQ(std::system(command.c_str()), 0) << readFile("command.out");
             EXPECT_EQ(readFile("command.out"), joined(b.shown));
         }

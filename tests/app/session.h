@@ -42,8 +42,9 @@ struct SessionFixture : ::testing::Test {
 
     // Assembles a source written into the folder; returns ferrox-asm's exit status.
     int assemble(const std::string& source) const {
-        const std::string command = "cd '" + folder.string() + "' && '" FERROX_ASM "' -I '" FERROX_ROM_FOLDER "' '" +
-                                    source + "' > asm.out 2>&1";
+        const std::string command = "cd '" + folder.string() +
+                                    "' && '" FERROX_ASM "' -I '" FERROX_ROM_FOLDER "' '" + source +
+                                    "' > asm.out 2>&1";
         return std::system(command.c_str());
     }
 
@@ -51,8 +52,8 @@ struct SessionFixture : ::testing::Test {
     // exit status.
     std::string run(const std::string& input, int* status = nullptr) const {
         writeFile("session.in", input);
-        const std::string command = "cd '" + folder.string() + "' && timeout 20 '" FERROX_BINARY
-                                    "' < session.in > session.out 2>&1";
+        const std::string command =
+            "cd '" + folder.string() + "' && timeout 20 '" FERROX_BINARY "' < session.in > session.out 2>&1";
         const int rc = std::system(command.c_str());
         if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
         return readFile("session.out");

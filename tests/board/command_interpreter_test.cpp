@@ -120,7 +120,8 @@ TEST_F(BoardFixture, HelpListsTheCommands) {
     EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 14);
     EXPECT_EQ(help.rfind("d : dump memory [from addr].\n", 0), 0u);
     EXPECT_NE(help.find("m : modify the values in consecutive memory staring at addr\n"), std::string::npos);
-    EXPECT_NE(help.find("C : Clear(pad zeros to) the user area(1000--7FFF). (Simulator Only)\n"), std::string::npos);
+    EXPECT_NE(help.find("C : Clear(pad zeros to) the user area(1000--7FFF). (Simulator Only)\n"),
+              std::string::npos);
     EXPECT_EQ(help.find("L :"), std::string::npos);
     EXPECT_EQ(board.cpu.PC, 0xFE3A);
 }
@@ -192,7 +193,8 @@ TEST_F(BoardFixture, LoadUserProgram) {
 
 TEST_F(BoardFixture, LoadingAMissingMonitorImageStopsTheBoard) {
     EXPECT_EQ(interpretCommandLine(board, "S kernrom.obj\n"), 0);
-    EXPECT_EQ(output.str(), "ERROR: Can't open object program file \"kernrom.obj\" .\n       Can't start ferrox\n");
+    EXPECT_EQ(output.str(),
+              "ERROR: Can't open object program file \"kernrom.obj\" .\n       Can't start ferrox\n");
 }
 
 TEST_F(BoardFixture, ResetReloadsTheMonitorAndJumpsThroughTheVector) {

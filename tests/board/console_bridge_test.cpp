@@ -2,7 +2,6 @@
 #include "board/console_bridge.h"
 
 #include "board/command_interpreter.h"
-
 #include "board_fixture.h"
 
 namespace ferrox {

@@ -21,15 +21,19 @@ struct Case {
 
 const Case kListings[] = {
     {"only a repeat of the previous entry is dropped",
-     listed("1000") + listed("1000") + listed("1002") + listed("1000"), {0x1000, 0x1002, 0x1000}},
-    {"outside the user area", listed("0fff") + listed("8000") + listed("7fff") + listed("1000"), {0x7FFF, 0x1000}},
+     listed("1000") + listed("1000") + listed("1002") + listed("1000"),
+     {0x1000, 0x1002, 0x1000}},
+    {"outside the user area",
+     listed("0fff") + listed("8000") + listed("7fff") + listed("1000"),
+     {0x7FFF, 0x1000}},
     {"blank address columns", listed("    ") + "short\n" + "\n", {}},
     {"star lines are skipped", "*" + listed("1000").substr(1) + listed("1004"), {0x1004}},
     {"negative field is skipped", listed("-001"), {}},
     {"uppercase digits and CRLF", "    1        10AB\r\n", {0x10AB}},
     {"last line without newline is not used", listed("1000") + "    2        1002", {0x1000}},
     {"line longer than 128 continues as its own line",
-     std::string(128, ' ') + "xxxxxxxxxxxxx2000\n", {0x2000}},
+     std::string(128, ' ') + "xxxxxxxxxxxxx2000\n",
+     {0x2000}},
 };
 
 TEST(Listing, Addresses) {

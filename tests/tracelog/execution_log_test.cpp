@@ -134,7 +134,8 @@ TEST_F(LogFixture, StackLinesOnlyBelowTheUserArea) {
         uint16_t s;
         int stackLines;
     };
-    for (const Case c : {Case{0x0FF0, 16}, Case{0x0FFF, 1}, Case{0x1000, 0}, Case{0x0000, 0}, Case{0xFFF0, 0}}) {
+    for (const Case c :
+         {Case{0x0FF0, 16}, Case{0x0FFF, 1}, Case{0x1000, 0}, Case{0x0000, 0}, Case{0xFFF0, 0}}) {
         SCOPED_TRACE(c.s);
         memory.bytes[0x2000] = 0x12;
         cpu.PC = 0x2000;
