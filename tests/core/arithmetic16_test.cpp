@@ -13,18 +13,6 @@ namespace {
 
 constexpr uint8_t K = 2;  // in a Flags row: the flag keeps its value
 
-struct Flags {
-    uint8_t n = 0, z = 0, v = 0, c = 0;
-};
-
-// The CC byte spelt out flag by flag, so that a failure names the flag that differs.
-std::string ccText(uint8_t cc) {
-    static constexpr char kNames[] = "EFHINZVC";
-    std::string s;
-    for (int i = 0; i < 8; ++i) s += std::string(1, kNames[i]) + char('0' + ((cc >> (7 - i)) & 1)) + " ";
-    return s;
-}
-
 // The registers an instruction of this group may touch.
 struct Board16 {
     uint16_t d = 0xA55A, x = 0x4000, y = 0x4100, u = 0x4200, s = 0x4300;

@@ -10,39 +10,9 @@
 namespace ferrox {
 namespace {
 
-struct Flags {
-    uint8_t n = 0, z = 0, v = 0, c = 0;
-};
-
-// The CC byte spelt out flag by flag, so that a failure names the flag that differs.
-std::string ccText(uint8_t cc) {
-    static constexpr char kNames[] = "EFHINZVC";
-    std::string s;
-    for (int i = 0; i < 8; ++i) s += std::string(1, kNames[i]) + char('0' + ((cc >> (7 - i)) & 1)) + " ";
-    return s;
-}
-
 // E, F, H and I all equal to `untouched`, then N Z V C.
 uint8_t ccWith(uint8_t untouched, Flags f) {
     return uint8_t(untouched * 0xF0 | f.n << 3 | f.z << 2 | f.v << 1 | f.c);
-}
-
-struct Regs {
-    uint16_t d, x, y, u, s, pc, ea;
-    uint8_t dp;
-};
-Regs regsOf(const Cpu& c) { return {getD(c), c.X, c.Y, c.U, c.S, c.PC, c.EA, c.DP}; }
-std::string regsText(const Regs& r) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "D=%04x X=%04x Y=%04x U=%04x S=%04x PC=%04x EA=%04x DP=%02x", r.d, r.x,
-                  r.y, r.u, r.s, r.pc, r.ea, r.dp);
-    return buf;
-}
-
-std::string hex(unsigned v) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02x", v);
-    return buf;
 }
 
 constexpr uint16_t kStaleEA = 0xBEEF;  // left by some earlier instruction

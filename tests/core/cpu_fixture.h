@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -43,3 +44,39 @@ struct CpuFixture : ::testing::Test {
 };
 
 }  // namespace ferrox::testing
+
+// Helpers for the flag and register tables of the instruction tests.
+namespace ferrox {
+
+struct Flags {
+    uint8_t n = 0, z = 0, v = 0, c = 0;
+};
+
+// The CC byte spelt out flag by flag, so that a failure names the flag that differs.
+inline std::string ccText(uint8_t cc) {
+    static constexpr char kNames[] = "EFHINZVC";
+    std::string s;
+    for (int i = 0; i < 8; ++i) s += std::string(1, kNames[i]) + char('0' + ((cc >> (7 - i)) & 1)) + " ";
+    return s;
+}
+
+// The sixteen-bit registers, DP and EA, printed together so a failure shows every difference at once.
+struct Regs {
+    uint16_t d, x, y, u, s, pc, ea;
+    uint8_t dp;
+};
+inline Regs regsOf(const Cpu& c) { return {getD(c), c.X, c.Y, c.U, c.S, c.PC, c.EA, c.DP}; }
+inline std::string regsText(const Regs& r) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "D=%04x X=%04x Y=%04x U=%04x S=%04x PC=%04x EA=%04x DP=%02x", r.d, r.x,
+                  r.y, r.u, r.s, r.pc, r.ea, r.dp);
+    return buf;
+}
+
+inline std::string hex(unsigned v) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02x", v);
+    return buf;
+}
+
+}  // namespace ferrox
