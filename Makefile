@@ -27,11 +27,11 @@ test: test-release test-sanitize
 
 test-release: $(RELEASE)/Makefile
 	cmake --build $(RELEASE) -j $(JOBS)
-	cd $(RELEASE) && ctest --output-on-failure
+	cd $(RELEASE) && ctest --output-on-failure --no-tests=error
 
 test-sanitize: $(SANITIZE)/Makefile
 	cmake --build $(SANITIZE) -j $(JOBS)
-	cd $(SANITIZE) && ctest --output-on-failure
+	cd $(SANITIZE) && ctest --output-on-failure --no-tests=error
 
 bench: all
 	$(RELEASE)/ferrox-bench
