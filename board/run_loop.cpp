@@ -65,8 +65,10 @@ namespace {
     return board.stopped ? 0 : result;
 }
 
+constexpr bool isHook(uint16_t at) { return at >= monitor::kFirstHook && at <= monitor::kLastHook; }
+
 inline int finishStep(Board& board, uint16_t at) {
-    if (at >= monitor::kFirstHook && at <= monitor::kLastHook) return serveHooks(board, at);
+    if (isHook(at)) return serveHooks(board, at);
     return 1;
 }
 
@@ -94,16 +96,49 @@ int step(Board& board) {
     if (board.loggingPrepared) return loggedStep(board);
     Cpu& cpu = board.cpu;
     const uint16_t at = cpu.PC;
-    dec_exec(cpu, decodeInstruction(cpu));
+    executeInstruction(cpu, at);
     return finishStep(board, at);
 }
 
-// Flattened: the decoder and the executor are inlined into this loop, which is where ferrox spends its time.
+namespace {
+
+// Up to `count` unlogged steps with no poll due among them: step() without its per-step tests, since
+// only a hook can change what those tests look at. Ends after the first step at a hook address, and
+// returns the steps run; `result` is that of the last one.
+[[gnu::noinline, gnu::flatten]] uint64_t runUnlogged(Board& board, uint64_t count, int& result) {
+    Cpu& cpu = board.cpu;
+    result = 1;
+    uint16_t pc = cpu.PC;
+    uint64_t left = count;
+    while (left != 0) {
+        --left;
+        const uint16_t at = pc;
+        pc = executeInstruction(cpu, at);
+        if (isHook(at)) [[unlikely]] {
+            board.untilPoll -= uint32_t(count - left);
+            result = serveHooks(board, at);
+            return count - left;
+        }
+    }
+    board.untilPoll -= uint32_t(count);
+    return count;
+}
+
+}  // namespace
+
+// Flattened: the dispatch is inlined into this loop, which is where ferrox spends its time. Between
+// polls and hooks the unlogged steps run in bursts; whatever else comes takes the whole step.
 [[gnu::flatten]] uint64_t runSteps(Board& board, uint64_t limit) {
     uint64_t n = 0;
     while (n < limit) {
-        ++n;
-        if (!step(board)) break;
+        if (board.loggingPrepared || board.untilPoll <= 1) {
+            ++n;
+            if (!step(board)) break;
+            continue;
+        }
+        int result = 1;
+        n += runUnlogged(board, std::min<uint64_t>(limit - n, board.untilPoll - 1), result);
+        if (!result) break;
     }
     return n;
 }

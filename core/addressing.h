@@ -101,9 +101,12 @@ inline uint16_t signExtend5(uint8_t v) { return uint16_t((v & 0x10) ? (v | 0xFFE
 inline uint16_t signExtend8(uint8_t v) { return uint16_t(int16_t(int8_t(v))); }
 
 // Indexed address. Auto-increment and auto-decrement update the register here, before the operation
-// runs, so an operation on the same register sees the updated value.
-[[gnu::always_inline]] inline uint16_t indexedAddress(Cpu& cpu, uint8_t pb, uint8_t offset5,
-                                                      uint16_t operand) {
+// runs, so an operation on the same register sees the updated value. The forms with an offset or an
+// address after the postbyte ask operandOf(n) for those n (1 or 2) bytes as one word when they need
+// them; PC-relative forms count from PC as it is once the operand has been taken.
+template <class OperandOf>
+[[gnu::always_inline]] inline uint16_t indexedAddressFrom(Cpu& cpu, uint8_t pb, uint8_t offset5,
+                                                          OperandOf&& operandOf) {
     uint16_t& r = indexRegister(cpu, pb);
     if (!(pb & 0x80)) return uint16_t(r + signExtend5(offset5));
     uint16_t a = 0;
@@ -121,29 +124,48 @@ inline uint16_t signExtend8(uint8_t v) { return uint16_t(int16_t(int8_t(v))); }
         case 0x4: a = r; break;
         case 0x5: a = uint16_t(r + signExtend8(cpu.B)); break;
         case 0x6: a = uint16_t(r + signExtend8(cpu.A)); break;
-        case 0x8: a = uint16_t(r + signExtend8(uint8_t(operand))); break;
-        case 0x9: a = uint16_t(r + operand); break;
+        case 0x8: a = uint16_t(r + signExtend8(uint8_t(operandOf(1)))); break;
+        case 0x9: a = uint16_t(r + operandOf(2)); break;
         case 0xB: a = uint16_t(r + getD(cpu)); break;
-        case 0xC: a = uint16_t(cpu.PC + signExtend8(uint8_t(operand))); break;
-        case 0xD: a = uint16_t(cpu.PC + operand); break;
-        default: a = operand; break;  // 0x9F, extended indirect
+        case 0xC: {
+            const uint16_t offset = signExtend8(uint8_t(operandOf(1)));
+            a = uint16_t(cpu.PC + offset);
+            break;
+        }
+        case 0xD: {
+            const uint16_t offset = operandOf(2);
+            a = uint16_t(cpu.PC + offset);
+            break;
+        }
+        default: a = operandOf(2); break;  // 0x9F, extended indirect
     }
     if (pb & 0x10) a = read16(cpu, a);
     return a;
 }
 
 // The addressing step of every direct, extended and indexed operand: returns the effective address
-// and leaves it in EA.
-[[gnu::always_inline]] inline uint16_t formEffectiveAddress(Cpu& cpu, AddressMode mode, uint8_t postbyte,
-                                                            uint8_t offset5, uint16_t operand) {
+// and leaves it in EA. Direct takes one operand byte from operandOf, extended two.
+template <class OperandOf>
+[[gnu::always_inline]] inline uint16_t formEffectiveAddressFrom(Cpu& cpu, AddressMode mode, uint8_t postbyte,
+                                                                uint8_t offset5, OperandOf&& operandOf) {
     uint16_t ea = 0;
     switch (mode) {
-        case AddressMode::Direct: ea = uint16_t(cpu.DP << 8 | (operand & 0xFF)); break;
-        case AddressMode::Extended: ea = operand; break;
-        default: ea = indexedAddress(cpu, postbyte, offset5, operand); break;
+        case AddressMode::Direct: ea = uint16_t(cpu.DP << 8 | (operandOf(1) & 0xFF)); break;
+        case AddressMode::Extended: ea = operandOf(2); break;
+        default: ea = indexedAddressFrom(cpu, postbyte, offset5, operandOf); break;
     }
     cpu.EA = ea;
     return ea;
+}
+
+// The same with the operand bytes already fetched, as one word.
+[[gnu::always_inline]] inline uint16_t indexedAddress(Cpu& cpu, uint8_t pb, uint8_t offset5,
+                                                      uint16_t operand) {
+    return indexedAddressFrom(cpu, pb, offset5, [operand](int) { return operand; });
+}
+[[gnu::always_inline]] inline uint16_t formEffectiveAddress(Cpu& cpu, AddressMode mode, uint8_t postbyte,
+                                                            uint8_t offset5, uint16_t operand) {
+    return formEffectiveAddressFrom(cpu, mode, postbyte, offset5, [operand](int) { return operand; });
 }
 
 }  // namespace ferrox

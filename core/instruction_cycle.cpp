@@ -26,24 +26,27 @@ namespace {
 using Entry = DispatchEntry;
 using DispatchTable = std::array<std::array<Entry, 256>, 3>;  // pages 1, 2 (0x10) and 3 (0x11)
 
-// One operation: row R of the instruction table in mode M. Everything about the row is known at
-// compile time, so each instance is straight-line code around the row's operation.
-template <std::size_t R, AddressMode M>
-void execute(Cpu& cpu, const DecodedInstruction& d, uint8_t offset5) {
+// One operation: row R of the instruction table in mode M, once its bytes have been fetched. Everything
+// about the row is known at compile time, so each instance is straight-line code around the row's
+// operation. Both the two-pass decode and execute and the one-pass runner below go through it. The
+// operand word comes from operandOf(n), n its length in bytes.
+template <std::size_t R, AddressMode M, class OperandOf>
+[[gnu::always_inline]] inline void perform(Cpu& cpu, uint8_t postbyte, uint8_t offset5,
+                                           OperandOf&& operandOf) {
     constexpr Semantics s = kInstructions[R].semantics;
     constexpr uint16_t text = kTextBase[R][modeIndex(M)];
     if constexpr (M == AddressMode::Indexed)
-        cpu.description = uint16_t(text + kPostbyteForms[d.postbyte].textIndex);
+        cpu.description = uint16_t(text + kPostbyteForms[postbyte].textIndex);
     else
         cpu.description = text;
 
-    auto effectiveAddress = [&] { return formEffectiveAddress(cpu, M, d.postbyte, offset5, d.operand); };
+    auto effectiveAddress = [&] { return formEffectiveAddressFrom(cpu, M, postbyte, offset5, operandOf); };
     constexpr bool immediate = M == AddressMode::Immediate;
 
     if constexpr (s.kind == Kind::ReadByte) {
-        s.readByte(cpu, immediate ? uint8_t(d.operand) : read8(cpu, effectiveAddress()));
+        s.readByte(cpu, immediate ? uint8_t(operandOf(1)) : read8(cpu, effectiveAddress()));
     } else if constexpr (s.kind == Kind::ReadWord) {
-        s.readWord(cpu, immediate ? d.operand : read16(cpu, effectiveAddress()));
+        s.readWord(cpu, immediate ? operandOf(2) : read16(cpu, effectiveAddress()));
     } else if constexpr (s.kind == Kind::WriteByte) {
         const uint16_t ea = effectiveAddress();
         write8(cpu, ea, s.writeByte(cpu));
@@ -58,59 +61,143 @@ void execute(Cpu& cpu, const DecodedInstruction& d, uint8_t offset5) {
     } else if constexpr (s.kind == Kind::Inherent) {
         s.inherent(cpu);
     } else if constexpr (s.kind == Kind::ShortBranch || s.kind == Kind::LongBranch) {
-        const uint16_t offset = s.kind == Kind::ShortBranch ? signExtend8(uint8_t(d.operand)) : d.operand;
+        const uint16_t offset =
+            s.kind == Kind::ShortBranch ? signExtend8(uint8_t(operandOf(1))) : operandOf(2);
         if constexpr (s.subroutine)
             branchToSubroutine(cpu, offset);
         else if (s.condition(cpu))
             branchBy(cpu, offset);
     } else {
-        s.postbyte(cpu, d.postbyte);
+        s.postbyte(cpu, postbyte);
     }
 }
-
-constexpr int pageOf(uint16_t opcode) { return opcode >> 8 == 0 ? 0 : (opcode >> 8) - 0x0F; }
 
 template <std::size_t R, AddressMode M>
-constexpr void place(DispatchTable& table) {
-    constexpr const Instruction& in = kInstructions[R];
-    constexpr uint16_t opcode = opcodeIn(in, M);
-    if constexpr (opcode != kNone) {
-        Entry& e = table[pageOf(opcode)][opcode & 0xFF];
-        e.handler = &execute<R, M>;
-        e.operandLength = uint8_t(M == AddressMode::Indexed ? 0 : operandSize(in, M));
-        if constexpr (M == AddressMode::Indexed) e.postbyte = PostbyteUse::Indexed;
-        if constexpr (in.semantics.kind == Kind::RegisterPair) e.postbyte = PostbyteUse::RegisterPair;
-        if constexpr (in.semantics.kind == Kind::RegisterList) e.postbyte = PostbyteUse::RegisterList;
-    }
+void execute(Cpu& cpu, const DecodedInstruction& d, uint8_t offset5) {
+    perform<R, M>(cpu, d.postbyte, offset5, [&d](int) { return d.operand; });
 }
 
-template <std::size_t R>
-constexpr void placeRow(DispatchTable& table) {
-    place<R, AddressMode::Immediate>(table);
-    place<R, AddressMode::Direct>(table);
-    place<R, AddressMode::Indexed>(table);
-    place<R, AddressMode::Extended>(table);
-    place<R, AddressMode::Inherent>(table);
-    place<R, AddressMode::Relative>(table);
-    place<R, AddressMode::Register>(table);
+// The two passes one after the other: the way every code that the runners below do not take goes.
+[[gnu::noinline]] uint16_t decodeAndExecute(Cpu& cpu, uint16_t) {
+    dec_exec(cpu, decodeInstruction(cpu));
+    return cpu.PC;
 }
-
-template <std::size_t... R>
-constexpr DispatchTable buildDispatchTable(std::index_sequence<R...>) {
-    DispatchTable table{};
-    for (auto& page : table)
-        for (int op = 0; op < 256; ++op) page[op].takesPostbyte = hasPostbyte(uint32_t(op));
-    (placeRow<R>(table), ...);
-    return table;
-}
-
-constexpr DispatchTable kDispatch = buildDispatchTable(std::make_index_sequence<kInstructionCount>{});
 
 constexpr auto kRegisterPairs = [] {
     std::array<bool, 256> t{};
     for (int pb = 0; pb < 256; ++pb) t[pb] = isRegisterPair(uint8_t(pb));
     return t;
 }();
+
+// Row R in mode M from its first code byte at `start` (which is PC): fetches the postbyte and operand in
+// one pass, with lengths known at compile time where the mode fixes them, runs the operation and returns
+// the new PC. A postbyte that names no form goes the two-pass way, which reports it.
+template <std::size_t R, AddressMode M>
+uint16_t run(Cpu& cpu, uint16_t start) {
+    constexpr const Instruction& in = kInstructions[R];
+    constexpr uint16_t opcode = opcodeIn(in, M);
+    constexpr Kind kind = in.semantics.kind;
+    const auto& bytes = cpu.memory.bytes;
+    uint16_t pc = uint16_t(start + (opcode > 0xFF ? 2 : 1));
+    uint8_t postbyte = 0;
+    if constexpr (M == AddressMode::Indexed || kind == Kind::RegisterPair || kind == Kind::RegisterList) {
+        postbyte = bytes[pc];
+        pc = uint16_t(pc + 1);
+    }
+    if constexpr (M == AddressMode::Indexed) {
+        // An indexed operand's offset or address is fetched by its form, as the address is formed.
+        if ((postbyte & 0x80) && !kPostbyteForms[postbyte].accepted) return decodeAndExecute(cpu, start);
+        cpu.PC = pc;
+        perform<R, M>(cpu, postbyte, postbyte & 0x1F, [&](int n) {
+            const uint16_t operand = n == 1 ? bytes[pc] : uint16_t(bytes[pc] << 8 | bytes[uint16_t(pc + 1)]);
+            pc = uint16_t(pc + n);
+            cpu.PC = pc;
+            return operand;
+        });
+    } else {
+        if constexpr (kind == Kind::RegisterPair) {
+            if (!kRegisterPairs[postbyte]) return decodeAndExecute(cpu, start);
+        }
+        constexpr int length = operandSize(in, M);
+        uint16_t operand = 0;
+        if constexpr (length == 1) {
+            operand = bytes[pc];
+        } else if constexpr (length == 2) {
+            operand = uint16_t(bytes[pc] << 8 | bytes[uint16_t(pc + 1)]);
+        }
+        pc = uint16_t(pc + length);
+        cpu.PC = pc;
+        perform<R, M>(cpu, postbyte, postbyte & 0x1F, [operand](int) { return operand; });
+    }
+    // Operations on a data operand never move PC: the next PC is known without reading it back (a read
+    // that, after a store to memory, could not be taken from a register).
+    constexpr bool keepsPC = kind == Kind::ReadByte || kind == Kind::ReadWord || kind == Kind::WriteByte ||
+                             kind == Kind::WriteWord || kind == Kind::ModifyByte;
+    if constexpr (keepsPC) return pc;
+    return cpu.PC;
+}
+
+constexpr int pageOf(uint16_t opcode) { return opcode >> 8 == 0 ? 0 : (opcode >> 8) - 0x0F; }
+
+using Runner = uint16_t (*)(Cpu&, uint16_t start);
+using RunnerTable = std::array<std::array<Runner, 256>, 3>;  // pages as in DispatchTable
+
+// Both tables are laid out from the instruction table in one pass, so they always agree.
+struct Tables {
+    DispatchTable dispatch{};
+    RunnerTable runners{};
+};
+
+template <std::size_t R, AddressMode M>
+constexpr void place(Tables& tables) {
+    constexpr const Instruction& in = kInstructions[R];
+    constexpr uint16_t opcode = opcodeIn(in, M);
+    if constexpr (opcode != kNone) {
+        Entry& e = tables.dispatch[pageOf(opcode)][opcode & 0xFF];
+        e.handler = &execute<R, M>;
+        e.operandLength = uint8_t(M == AddressMode::Indexed ? 0 : operandSize(in, M));
+        if constexpr (M == AddressMode::Indexed) e.postbyte = PostbyteUse::Indexed;
+        if constexpr (in.semantics.kind == Kind::RegisterPair) e.postbyte = PostbyteUse::RegisterPair;
+        if constexpr (in.semantics.kind == Kind::RegisterList) e.postbyte = PostbyteUse::RegisterList;
+        tables.runners[pageOf(opcode)][opcode & 0xFF] = &run<R, M>;
+    }
+}
+
+template <std::size_t R>
+constexpr void placeRow(Tables& tables) {
+    place<R, AddressMode::Immediate>(tables);
+    place<R, AddressMode::Direct>(tables);
+    place<R, AddressMode::Indexed>(tables);
+    place<R, AddressMode::Extended>(tables);
+    place<R, AddressMode::Inherent>(tables);
+    place<R, AddressMode::Relative>(tables);
+    place<R, AddressMode::Register>(tables);
+}
+
+// A page prefix: the runner of the code byte that follows it, on that page.
+template <int Page>
+uint16_t runPage(Cpu& cpu, uint16_t start);
+
+template <std::size_t... R>
+constexpr Tables buildTables(std::index_sequence<R...>) {
+    Tables tables{};
+    for (auto& page : tables.dispatch)
+        for (int op = 0; op < 256; ++op) page[op].takesPostbyte = hasPostbyte(uint32_t(op));
+    for (auto& page : tables.runners) page.fill(&decodeAndExecute);
+    (placeRow<R>(tables), ...);
+    tables.runners[0][0x10] = &runPage<1>;
+    tables.runners[0][0x11] = &runPage<2>;
+    return tables;
+}
+
+constexpr Tables kTables = buildTables(std::make_index_sequence<kInstructionCount>{});
+constexpr const DispatchTable& kDispatch = kTables.dispatch;
+constexpr const RunnerTable& kRunners = kTables.runners;
+
+template <int Page>
+uint16_t runPage(Cpu& cpu, uint16_t start) {
+    return kRunners[Page][cpu.memory.bytes[uint16_t(start + 1)]](cpu, start);
+}
 
 bool postbyteAccepted(const Entry& e, uint8_t postbyte) {
     switch (e.postbyte) {
@@ -202,6 +289,8 @@ DecodedInstruction decodeInstruction(Cpu& cpu) {
     d.entry = &e;
     return d;
 }
+
+uint16_t executeInstruction(Cpu& cpu, uint16_t pc) { return kRunners[0][cpu.memory.bytes[pc]](cpu, pc); }
 
 void dec_exec(Cpu& cpu, const DecodedInstruction& d) {
     const Entry& e = d.entry ? *d.entry : entryFor(d.code);

@@ -1,5 +1,6 @@
-// One instruction: fetch and decode the bytes at PC, then execute them. The run loop calls
-// decodeInstruction and dec_exec one after the other, with the execution log between them.
+// One instruction: fetch and decode the bytes at PC, then execute them. The logged step calls
+// decodeInstruction and dec_exec one after the other, with the execution log between them; the
+// unlogged step does both at once with executeInstruction.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,11 @@ DecodedInstruction decodeInstruction(Cpu& cpu);
 
 // Executes an accepted code, or reports an unsupported one on the console and changes nothing else.
 void dec_exec(Cpu& cpu, const DecodedInstruction& instruction);
+
+// The instruction at PC in one pass: the same as dec_exec(cpu, decodeInstruction(cpu)), without handing
+// the decoded bytes over in between. `pc` must be cpu.PC; the new PC is returned and left in cpu.PC, so
+// a loop can keep it in a register. The run loop's unlogged step.
+uint16_t executeInstruction(Cpu& cpu, uint16_t pc);
 
 // The code as the executor sees it: 5-bit indexed offsets and push/pull register lists cleared.
 uint32_t maskedCode(uint32_t code);

@@ -10,9 +10,10 @@ namespace ferrox {
 
 // Bit 6 of the register list names the other stack pointer: U for PSHS/PULS, S for PSHU/PULU.
 // Pushes go from bit 7 down, pulls from bit 0 up, so a pull undoes the push with the same list.
+// The list never names the stack's own pointer, so the pointer moves in a local and is stored once.
 template <uint16_t Cpu::*Sp, uint16_t Cpu::*Other>
 void pushRegisters(Cpu& cpu, uint8_t list) {
-    uint16_t& sp = cpu.*Sp;
+    uint16_t sp = cpu.*Sp;
     if (list & 0x80) pushWord(cpu, sp, cpu.PC);
     if (list & 0x40) pushWord(cpu, sp, cpu.*Other);
     if (list & 0x20) pushWord(cpu, sp, cpu.Y);
@@ -21,11 +22,12 @@ void pushRegisters(Cpu& cpu, uint8_t list) {
     if (list & 0x04) pushByte(cpu, sp, cpu.B);
     if (list & 0x02) pushByte(cpu, sp, cpu.A);
     if (list & 0x01) pushByte(cpu, sp, packCC(cpu));
+    cpu.*Sp = sp;
 }
 
 template <uint16_t Cpu::*Sp, uint16_t Cpu::*Other>
 void pullRegisters(Cpu& cpu, uint8_t list) {
-    uint16_t& sp = cpu.*Sp;
+    uint16_t sp = cpu.*Sp;
     if (list & 0x01) unpackCC(cpu, pullByte(cpu, sp));
     if (list & 0x02) cpu.A = pullByte(cpu, sp);
     if (list & 0x04) cpu.B = pullByte(cpu, sp);
@@ -34,6 +36,7 @@ void pullRegisters(Cpu& cpu, uint8_t list) {
     if (list & 0x20) cpu.Y = pullWord(cpu, sp);
     if (list & 0x40) cpu.*Other = pullWord(cpu, sp);
     if (list & 0x80) cpu.PC = pullWord(cpu, sp);
+    cpu.*Sp = sp;
 }
 
 // The whole register set goes on S as PSHS #$FF lays it out, with E set so that RTI pulls it all.
