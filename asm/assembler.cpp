@@ -93,6 +93,7 @@ void reportAtEnd(Pass& pass, Diagnostic d) {
 }
 
 void runPass(Pass& pass, const SourceFile& source) {
+    pass.including = {source.name};
     assembleLines(pass, source.name, source.text);
     for (const Condition& c : pass.conditions)
         reportAtEnd(pass, {c.file, c.line, Severity::Error, "IF without ENDIF"});
@@ -137,7 +138,7 @@ void emit(Pass& pass, const std::vector<uint8_t>& bytes) {
     pass.bytes += long(bytes.size());
     if (pass.bytes > kMaxBytesPerPass) {
         report(pass, Severity::Error, "more than " + std::to_string(kMaxBytesPerPass) + " bytes emitted");
-        pass.ended = true;
+        pass.ended = pass.runaway = true;
         return;
     }
     ListingLine& line = pass.out.listing[pass.currentLine];
@@ -167,12 +168,16 @@ bool assembling(const Pass& pass) {
 }
 
 void assembleLines(Pass& pass, const std::string& file, std::string_view text) {
+    // A line ends in LF, CR LF or a CR alone (files from old Macintosh editors), the last one maybe in
+    // nothing at all.
     int number = 0;
     while (!text.empty() && !pass.ended) {
-        const std::size_t newline = text.find('\n');
-        std::string_view line = text.substr(0, newline);
-        text = newline == std::string_view::npos ? std::string_view{} : text.substr(newline + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const std::size_t end = text.find_first_of("\r\n");
+        const std::string_view line = text.substr(0, end);
+        std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        if (end != std::string_view::npos && text[end] == '\r' && next < text.size() && text[next] == '\n')
+            ++next;
+        text.remove_prefix(next);
         assembleLine(pass, file, ++number, line, "");
     }
 }
@@ -183,7 +188,7 @@ void assembleLine(Pass& pass, const std::string& file, int number, std::string_v
         pass.out.diagnostics.push_back({file, number, Severity::Error,
                                         "more than " + std::to_string(kMaxLinesPerPass) +
                                             " lines to assemble (a macro or include that repeats itself?)"});
-        pass.ended = true;
+        pass.ended = pass.runaway = true;
         return;
     }
     Statement s{file, number, macro, splitLine(text), ""};
@@ -233,8 +238,8 @@ Assembly assemble(const SourceFile& source, const AssemblyOptions& options) {
         pass.growOnly = number > kShrinkingPasses;
         runPass(pass, source);
         const bool settled = number > 1 && sameValues(pass.symbols, previous);
-        if (settled || number == kMaxPasses) {
-            if (!settled)
+        if (settled || number == kMaxPasses || pass.runaway) {
+            if (!settled && !pass.runaway)
                 reportAtEnd(pass,
                             {source.name, 1, Severity::Error,
                              "addresses did not settle after " + std::to_string(kMaxPasses) + " passes"});

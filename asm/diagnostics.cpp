@@ -4,9 +4,31 @@
 
 namespace ferrox::assembler {
 
+namespace {
+
+// Control characters from a binary source would garble the terminal: they are shown as \xhh.
+std::string printable(const std::string& text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u != 0x7F) {
+            shown.push_back(c);
+            continue;
+        }
+        static constexpr char kDigits[] = "0123456789abcdef";
+        shown += "\\x";
+        shown.push_back(kDigits[u >> 4]);
+        shown.push_back(kDigits[u & 0xF]);
+    }
+    return shown;
+}
+
+}  // namespace
+
 std::string formatDiagnostic(const Diagnostic& d) {
     const char* kind = d.severity == Severity::Error ? "error" : "warning";
-    return d.file + ":" + std::to_string(d.line) + ": " + kind + ": " + d.message;
+    return printable(d.file) + ":" + std::to_string(d.line) + ": " + kind + ": " + printable(d.message);
 }
 
 bool hasErrors(const std::vector<Diagnostic>& diagnostics) {

@@ -223,6 +223,9 @@ void include(Pass& pass, const Statement& s, std::string_view operand) {
     std::optional<SourceFile> file;
     if (pass.options->resolveInclude) file = pass.options->resolveInclude(name, s.file);
     if (!file) return report(pass, Severity::Error, "cannot open include file '" + name + "'");
+    // Refused at once: a file that includes itself twice would otherwise double at every level.
+    if (std::find(pass.including.begin(), pass.including.end(), file->name) != pass.including.end())
+        return report(pass, Severity::Error, "'" + name + "' includes itself");
     auto note = [&](std::string text) {
         ListingLine line;
         line.note = true;
@@ -231,7 +234,9 @@ void include(Pass& pass, const Statement& s, std::string_view operand) {
     };
     note("include " + file->name);
     ++pass.includeDepth;
+    pass.including.push_back(file->name);
     assembleLines(pass, file->name, file->text);
+    pass.including.pop_back();
     --pass.includeDepth;
     note("end of " + file->name);
 }

@@ -53,7 +53,9 @@ struct Pass {
     uint16_t pc = 0;
     uint8_t directPage = 0;
     bool ended = false;
+    bool runaway = false;  // a limit on one pass was reached: more passes would only repeat it
     int includeDepth = 0;
+    std::vector<std::string> including;  // the files being assembled, outermost first
     int macroDepth = 0;
     int expansions = 0;
     long lines = 0;

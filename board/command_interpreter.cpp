@@ -6,6 +6,7 @@
 #include "board/monitor.h"
 #include "board/program_loading.h"
 #include "core/instruction_cycle.h"
+#include "progfiles/input_file.h"
 #include "progfiles/listing.h"
 
 namespace ferrox {
@@ -77,8 +78,8 @@ void loadUserProgram(Board& board) {
 
 // The listing decides which steps are traced; without it the run cannot be traced and the board stops.
 bool readListingFile(Board& board, const std::string& name) {
-    std::ifstream file(name, std::ios::binary);
-    if (!file) {
+    std::ifstream file;
+    if (!openInputFile(file, name)) {
         out(board) << "ERROR: Can't open lst file \"" << name << "\"\n"
                    << "       Can't start ferrox\n";
         board.stopped = true;
@@ -98,7 +99,7 @@ void startLogging(Board& board) {
     }
     const std::string base = board.programName.substr(0, board.programName.find('.'));
     if (!readListingFile(board, base + ".lst")) return;
-    if (std::ifstream watch(base + ".lim", std::ios::binary); watch) board.watchList = readWatchList(watch);
+    if (std::ifstream watch; openInputFile(watch, base + ".lim")) board.watchList = readWatchList(watch);
     const std::string logName = base + ".log";
     out(board) << "User program with logging starts........ Generating " << logName << " ......\n";
     if (!openLog(board.log, logName)) out(board) << "ERROR: Can't create log file \"" << logName << "\"\n";

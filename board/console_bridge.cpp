@@ -33,8 +33,9 @@ void endLoggedRun(Board& board) {
     if (!board.commandLineRead || board.tokens.empty() || board.tokens[0] != "g" || !board.loggingPrepared)
         return;
     board.loggingPrepared = false;
-    closeLog(board.log);
+    const bool whole = closeLog(board.log);
     board.console.out << "User program with logging stopped. (Preparation for logging is cancelled.)\n";
+    if (!whole) board.console.out << "ERROR: Can't write log file \"" << board.log.name << "\" completely\n";
 }
 
 }  // namespace

@@ -3,13 +3,14 @@
 #include <fstream>
 
 #include "board/monitor.h"
+#include "progfiles/input_file.h"
 #include "progfiles/object_program.h"
 
 namespace ferrox {
 
 bool loadObjectProgram(Board& board, const std::string& name) {
-    std::ifstream file(name, std::ios::binary);
-    if (!file) {
+    std::ifstream file;
+    if (!openInputFile(file, name)) {
         board.console.out << "ERROR: Can't open object program file \"" << name << "\" .\n";
         if (name == monitor::kImageFile) {
             board.console.out << "       Can't start ferrox\n";

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <string>
 
 #include "board/board.h"
 #include "board/console_bridge.h"
@@ -145,7 +146,9 @@ namespace {
 
 int runBoard(Board& board) {
     if (startBoard(board)) runSteps(board, UINT64_MAX);
-    closeLog(board.log);
+    const std::string logName = board.log.name;
+    if (isOpen(board.log) && !closeLog(board.log))
+        board.console.out << "ERROR: Can't write log file \"" << logName << "\" completely\n";
     board.console.out.flush();
     return 0;
 }

@@ -10,8 +10,8 @@ bool inputIsTerminal();
 // A line is waiting on standard input; never blocks.
 bool keyWaiting();
 
-// After this, SIGINT, SIGTERM and SIGHUP only set the stop request; a console read they interrupt
-// returns as at end of input.
+// After this, SIGINT, SIGTERM, SIGHUP and SIGPIPE (console output to a closed pipe) only set the stop
+// request; a console read they interrupt returns as at end of input.
 void catchStopSignals();
 bool stopRequested();
 

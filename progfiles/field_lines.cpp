@@ -4,23 +4,34 @@
 
 namespace ferrox {
 
+namespace {
+
+int readLineInto(std::streambuf& buf, std::size_t width, std::string& line) {
+    while (line.size() < width) {
+        const int ch = buf.sbumpc();
+        if (ch == std::char_traits<char>::eof() || ch == '\n') return ch;
+        // CR LF ends a line just as LF does, so files edited on other systems read the same.
+        if (ch == '\r' && buf.sgetc() == '\n') return buf.sbumpc();
+        line.push_back(char(ch));
+    }
+    return 0;
+}
+
+}  // namespace
+
 bool readFieldLine(std::istream& in, std::size_t width, std::string& line) {
     line.clear();
     std::streambuf* buf = in.rdbuf();
     if (!buf) return false;
-    while (line.size() < width) {
-        const int ch = buf->sbumpc();
-        if (ch == std::char_traits<char>::eof()) {
-            in.setstate(std::ios::eofbit);
-            return false;
-        }
-        if (ch == '\n') return true;
-        // CR LF ends a line just as LF does, so files edited on other systems read the same.
-        if (ch == '\r' && buf->sgetc() == '\n') {
-            buf->sbumpc();
-            return true;
-        }
-        line.push_back(char(ch));
+    int end = std::char_traits<char>::eof();
+    try {
+        end = readLineInto(*buf, width, line);
+    } catch (const std::ios_base::failure&) {
+        // A file that fails while it is read (the standard file buffer throws then) ends there.
+    }
+    if (end == std::char_traits<char>::eof()) {
+        in.setstate(std::ios::eofbit);
+        return false;
     }
     return true;
 }

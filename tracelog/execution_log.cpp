@@ -1,5 +1,8 @@
 #include "tracelog/execution_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string_view>
 
@@ -45,7 +48,9 @@ struct Out {
 };
 
 void flushPending(ExecutionLog& log) {
-    if (log.file && !log.pending.empty()) std::fwrite(log.pending.data(), 1, log.pending.size(), log.file);
+    if (log.file && !log.pending.empty() &&
+        std::fwrite(log.pending.data(), 1, log.pending.size(), log.file) != log.pending.size())
+        log.failed = true;
     log.pending.clear();
 }
 
@@ -83,18 +88,28 @@ void monitorBuffer(Out& out, const Cpu& cpu, std::string_view heading, uint16_t 
 
 bool openLog(ExecutionLog& log, const std::string& name) {
     closeLog(log);
-    log.file = std::fopen(name.c_str(), "w");
-    if (!log.file) return false;
+    if (name.find('\0') != std::string::npos) return false;  // it would name some other file
+    // Opened without blocking, so that a pipe with no reader fails at once; writes block as usual.
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    log.file = ::fdopen(fd, "w");
+    if (!log.file) {
+        ::close(fd);
+        return false;
+    }
     log.name = name;
+    log.failed = false;
     log.pending.reserve(kFlushAt + 4096);
     return true;
 }
 
-void closeLog(ExecutionLog& log) {
-    if (!log.file) return;
+bool closeLog(ExecutionLog& log) {
+    if (!log.file) return !log.failed;
     flushPending(log);
-    std::fclose(log.file);
+    if (std::fclose(log.file) != 0) log.failed = true;
     log.file = nullptr;
+    return !log.failed;
 }
 
 void writeLogHeader(ExecutionLog& log, uint16_t stepAddress) {

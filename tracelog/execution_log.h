@@ -16,14 +16,17 @@ struct ExecutionLog {
     std::FILE* file = nullptr;
     std::string name;
     std::vector<char> pending;  // formatted text not yet handed to the file
+    bool failed = false;        // some text could not be written (a full disk, a closed pipe)
 };
 
 inline bool isOpen(const ExecutionLog& log) { return log.file != nullptr; }
 
-// Creates the file anew (an existing one is replaced). False when it cannot be created.
+// Creates the file anew (an existing one is replaced). False when it cannot be created; a pipe that
+// nobody reads cannot be, rather than blocking the simulator.
 bool openLog(ExecutionLog& log, const std::string& name);
-// Writes what is pending and closes the file; nothing happens when no file is open.
-void closeLog(ExecutionLog& log);
+// Writes what is pending and closes the file; nothing happens when no file is open. False when some
+// of the log's text, now or before, could not be written.
+bool closeLog(ExecutionLog& log);
 
 // The three parts of a record, written before the fetch, after the decode and after the execution.
 void writeLogHeader(ExecutionLog& log, uint16_t stepAddress);

@@ -94,8 +94,7 @@ const ErrorCase kErrors[] = {
      "t.asm:4: error: in macro 'm': value 300 ($12c) out of range for 8 bits"},
     {" include \"missing.asm\"", "t.asm:1: error: cannot open include file 'missing.asm'"},
     {" include", "t.asm:1: error: INCLUDE needs a file name"},
-    {" include self.asm",
-     "self.asm:1: error: includes nested deeper than 16 (does 'self.asm' include itself?)"},
+    {" include self.asm", "self.asm:1: error: 'self.asm' includes itself"},
 };
 
 TEST(Errors, EachMessage) {
@@ -124,19 +123,23 @@ TEST(Errors, OverlappingBytesAreAWarning) {
 TEST(Errors, RunawayRepetitionEndsWithAnError) {
     const std::map<std::string, std::string> includes = {
         {"self.asm", " include self.asm\n include self.asm\n include self.asm\n"}};
-    const std::string sources[] = {
-        "m macro\n m\n m\n m\n m\n endm\n m\n",
-        " include self.asm\n",
-        "m macro\n zmb 60000\n endm\n m\n m\n m\n m\n m\n m\n m\n m\n m\n m\n m\n m\n m\n m\n m\n m\n m\n "
-        "m\n",
+    struct Case {
+        std::string source;
+        const char* message;  // a part of the messages
     };
-    for (const std::string& source : sources) {
-        const Assembly a = assembleText(source, includes);
-        EXPECT_TRUE(hasErrors(a.diagnostics)) << source;
-        const std::string messages = allMessages(a);
-        EXPECT_TRUE(messages.find("lines to assemble") != std::string::npos ||
-                    messages.find("bytes emitted") != std::string::npos)
-            << messages.substr(0, 300);
+    const Case kCases[] = {
+        {"m macro\n m\n m\n m\n m\n endm\n m\n", "lines to assemble"},
+        // refused at its first repetition, before it can multiply
+        {" include self.asm\n",
+         "self.asm:1: error: 'self.asm' includes itself\nself.asm:2: error: 'self.asm' includes itself\n"},
+        {"m macro\n zmb 60000\n endm\n m\n m\n m\n m\n m\n m\n m\n m\n m\n m\n m\n m\n m\n m\n m\n m\n m\n "
+         "m\n",
+         "bytes emitted"},
+    };
+    for (const Case& c : kCases) {
+        const Assembly a = assembleText(c.source, includes);
+        EXPECT_TRUE(hasErrors(a.diagnostics)) << c.source;
+        EXPECT_NE(allMessages(a).find(c.message), std::string::npos) << allMessages(a).substr(0, 300);
     }
 }
 

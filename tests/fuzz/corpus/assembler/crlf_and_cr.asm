@@ -1,0 +1,3 @@
+ ldaa #1
+ inx
+ clc

@@ -1,0 +1,2 @@
+ INCLUDE "self.asm"
+ FCB 1

@@ -1,0 +1,4 @@
+M MACRO
+ M
+ ENDM
+ M
