@@ -31,11 +31,6 @@ constexpr uint16_t kIdle[] = {0x0A0A, 0x0B0B, 0x0C0C, 0x0D0D};  // index registe
 uint8_t pattern(uint16_t a) { return uint8_t(a * 7 + (a >> 8) * 13 + 1); }
 
 struct AddressingTest : CpuFixture {
-    void place(uint16_t at, const Bytes& bytes) {
-        uint16_t a = at;
-        for (uint8_t b : bytes) memory.bytes[a++] = b;
-        cpu.PC = at;
-    }
     void fillMemory() {
         for (int a = 0; a < 0x10000; ++a) memory.bytes[a] = pattern(uint16_t(a));
     }
@@ -132,7 +127,7 @@ TEST_F(AddressingTest, IndexedFormsGiveOneAddressAndUpdateWhateverTheInstruction
                 Bytes bytes = d.opcode;
                 bytes.push_back(uint8_t(c.postbyte | rr << 5));
                 bytes.insert(bytes.end(), c.operand.begin(), c.operand.end());
-                place(kCode, bytes);
+                program(kCode, bytes);
                 setIndexRegisters(rr, c.r);
                 cpu.A = c.a;
                 cpu.B = c.b;
@@ -260,7 +255,7 @@ TEST_F(AddressingTest, AddressesWithoutAnIndexRegister) {
         fillMemory();
         uint16_t p = c.pointerAt;
         for (uint8_t b : c.pointer) memory.bytes[p++] = b;
-        place(c.at, c.bytes);
+        program(c.at, c.bytes);
         setIndexRegisters(-1, 0);
         cpu.DP = c.dp;
         cpu.EA = kNoEA;
@@ -314,7 +309,7 @@ TEST_F(AddressingTest, ImmediateRelativeRegisterAndInherentLeaveEaAlone) {
         memory.bytes.fill(0);
         Bytes bytes = {0xB6, 0x12, 0x34};  // lda 1234 forms EA first
         bytes.insert(bytes.end(), c.bytes.begin(), c.bytes.end());
-        place(0x1000, bytes);
+        program(0x1000, bytes);
         cpu.S = 0x4000;
         cpu.U = 0x5000;
         console.str("");
@@ -344,7 +339,7 @@ TEST_F(AddressingTest, OnlyTheDefinedPostbytesFormAnAddress) {
         const bool rejected =
             std::find(std::begin(kRejected), std::end(kRejected), pb) != std::end(kRejected);
         fillMemory();
-        place(kCode, {0xA6, uint8_t(pb), 0x00, 0x00});
+        program(kCode, {0xA6, uint8_t(pb), 0x00, 0x00});
         setIndexRegisters(-1, 0);
         cpu.A = 0x5A;
         cpu.EA = kNoEA;

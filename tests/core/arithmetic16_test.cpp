@@ -60,10 +60,6 @@ struct Arithmetic16 : testing::CpuFixture {
         memory.bytes[at] = uint8_t(w >> 8);
         memory.bytes[uint16_t(at + 1)] = uint8_t(w);
     }
-    void place(const std::vector<uint8_t>& code) {
-        for (size_t i = 0; i < code.size(); ++i) memory.bytes[uint16_t(kOrigin + i)] = code[i];
-        cpu.PC = kOrigin;
-    }
     // E, F, H, I and every flag the row keeps start at `kept`; a flag the row writes starts opposite to
     // the value it must end with, so a missing write shows up.
     void presetFlags(uint8_t kept, Flags f) {
@@ -180,7 +176,7 @@ TEST_F(Arithmetic16, EachCaseGivesItsResultInEveryMode) {
                 const uint16_t pc = uint16_t(kOrigin + code.size());
                 const uint16_t ea = p.pcRelative ? uint16_t(pc + p.ea) : p.ea;
                 if (!immediate) pokeWord(ea, k.m);
-                place(code);
+                program(kOrigin, code);
                 presetFlags(kept, k.f);
                 const Memory before = memory;
                 Board16 expected = boardOf(cpu);
@@ -243,7 +239,7 @@ TEST_F(Arithmetic16, IndexedAndWrappingOperands) {
         resetBoard(k.before);
         memory.bytes.fill(0xEE);
         for (const auto& [at, w] : k.words) pokeWord(at, w);
-        place(k.code);
+        program(kOrigin, k.code);
         presetFlags(0, k.f);
 
         step();
@@ -294,7 +290,7 @@ TEST_F(Arithmetic16, MulSexAndAbx) {
         for (const uint8_t kept : {0, 1}) {
             SCOPED_TRACE(std::string(k.name) + " kept flags=" + std::to_string(kept));
             resetBoard(k.before);
-            place({k.opcode});
+            program(kOrigin, {k.opcode});
             presetFlags(kept, k.f);
 
             step();

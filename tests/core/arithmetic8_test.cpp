@@ -29,10 +29,6 @@ struct Arithmetic8 : testing::CpuFixture {
         cpu.EA = kStaleEA;
         poke(0x5000, {0x51, 0x00});
     }
-    void place(const std::vector<uint8_t>& code) {
-        for (size_t i = 0; i < code.size(); ++i) memory.bytes[uint16_t(kOrigin + i)] = code[i];
-        cpu.PC = kOrigin;
-    }
     // E, F, H and I start at `untouched`; N, Z and V start opposite to what the instruction must leave, so
     // a flag that is not written shows up; C starts as the carry-in.
     void presetFlags(uint8_t untouched, Flags expected, uint8_t cIn) {
@@ -157,7 +153,7 @@ TEST_F(Arithmetic8, EachCaseGivesItsResultOnBothAccumulatorsInEveryMode) {
                         code.push_back(k.m);
                     else
                         poke(p.ea, {k.m});
-                    place(code);
+                    program(kOrigin, code);
                     presetFlags(untouched, k.f, k.cIn);
                     const Memory before = memory;
                     Regs expected = regsOf(cpu);
@@ -220,7 +216,7 @@ TEST_F(Arithmetic8, IndexedOffsetsAndAutoIncrementsFollowTheInstructionOrder) {
         memory.bytes.fill(0xEE);
         cpu.A = k.a, cpu.B = k.b, cpu.X = k.x;
         poke(k.ea, {k.m});
-        place({k.opcode, k.postbyte});
+        program(kOrigin, {k.opcode, k.postbyte});
         presetFlags(0, k.f, 0);
 
         step();

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/cpu.h"
 #include "core/descriptions.h"
@@ -28,7 +29,15 @@ struct CpuFixture : ::testing::Test {
         for (uint8_t b : bytes) memory.bytes[a++] = b;
         cpu.PC = at;
     }
+    void program(uint16_t at, const std::vector<uint8_t>& bytes) {
+        uint16_t a = at;
+        for (uint8_t b : bytes) memory.bytes[a++] = b;
+        cpu.PC = at;
+    }
     void poke(uint16_t at, std::initializer_list<uint8_t> bytes) {
+        for (uint8_t b : bytes) memory.bytes[at++] = b;
+    }
+    void poke(uint16_t at, const std::vector<uint8_t>& bytes) {
         for (uint8_t b : bytes) memory.bytes[at++] = b;
     }
     uint16_t word(uint16_t at) const { return read16(cpu, at); }

@@ -51,14 +51,6 @@ void set(Cpu& c, Reg r, uint16_t v) {
 }
 
 struct LoadsStoresTest : CpuFixture {
-    void place(uint16_t at, const Bytes& bytes) {
-        uint16_t a = at;
-        for (uint8_t b : bytes) memory.bytes[a++] = b;
-        cpu.PC = at;
-    }
-    void pokeBytes(uint16_t at, const Bytes& bytes) {
-        for (uint8_t b : bytes) memory.bytes[at++] = b;
-    }
     // Distinct values in every register, every flag set to `flags`, EA marked, memory cleared.
     void reset(uint8_t flags) {
         memory.bytes.fill(0);
@@ -158,10 +150,10 @@ TEST_F(LoadsStoresTest, LoadsInEveryModeSetNAndZClearVAndKeepTheRest) {
                     const Bytes value = bigEndian(v.v, wide(op.reg));
                     Bytes operand = m.operand;
                     if (m.mode == Mode::Immediate) operand = value;
-                    pokeBytes(kPointerAt, {0x23, 0x45});
-                    if (m.mode != Mode::Immediate) pokeBytes(m.ea, value);
+                    poke(kPointerAt, {0x23, 0x45});
+                    if (m.mode != Mode::Immediate) poke(m.ea, value);
                     const Bytes bytes = encode(opcodeIn(op, m.mode), operand);
-                    place(kCode, bytes);
+                    program(kCode, bytes);
                     set(cpu, op.reg, uint16_t(~v.v));
                     const Cpu start = cpu;
 
@@ -191,10 +183,10 @@ TEST_F(LoadsStoresTest, StoresInEveryModeWriteHighByteFirstAndSetFlagsFromTheVal
                     SCOPED_TRACE(::testing::Message() << op.name << " " << m.name << " value 0x" << std::hex
                                                       << v.v << ", flags before " << int(before));
                     reset(before);
-                    pokeBytes(kPointerAt, {0x23, 0x45});
-                    pokeBytes(uint16_t(m.ea - 1), {kFree, kFree, kFree, kFree});
+                    poke(kPointerAt, {0x23, 0x45});
+                    poke(uint16_t(m.ea - 1), {kFree, kFree, kFree, kFree});
                     const Bytes bytes = encode(opcodeIn(op, m.mode), m.operand);
-                    place(kCode, bytes);
+                    program(kCode, bytes);
                     set(cpu, op.reg, v.v);
                     const Cpu start = cpu;
 
@@ -238,7 +230,7 @@ TEST_F(LoadsStoresTest, ImmediateStoreCodesAreRefused) {
         reset(1);
         Bytes bytes = c.code;
         bytes.insert(bytes.end(), {0x12, 0x34});
-        place(kCode, bytes);
+        program(kCode, bytes);
         const Cpu start = cpu;
         const Memory memoryBefore = memory;
 
@@ -315,8 +307,8 @@ TEST_F(LoadsStoresTest, AddressLoadsTakeTheAddressAndSetOnlyZForXAndY) {
         for (uint8_t before : {0, 1}) {
             SCOPED_TRACE(::testing::Message() << c.name << ", flags before " << int(before));
             reset(before);
-            if (c.pointerAt) pokeBytes(c.pointerAt, {uint8_t(c.pointer >> 8), uint8_t(c.pointer)});
-            place(c.at, c.bytes);
+            if (c.pointerAt) poke(c.pointerAt, {uint8_t(c.pointer >> 8), uint8_t(c.pointer)});
+            program(c.at, c.bytes);
             cpu.A = c.a, cpu.B = c.b;
             cpu.X = c.before.x, cpu.Y = c.before.y, cpu.U = c.before.u, cpu.S = c.before.s;
             const Memory memoryBefore = memory;
@@ -531,8 +523,8 @@ TEST_F(LoadsStoresTest, OwnRegisterStepsAccumulatorOffsetsAndWordsAtTheTop) {
         for (uint8_t before : {0, 1}) {
             SCOPED_TRACE(::testing::Message() << c.name << ", flags before " << int(before));
             reset(before);
-            pokeBytes(c.at, c.memory);
-            place(kCode, c.bytes);
+            poke(c.at, c.memory);
+            program(kCode, c.bytes);
             cpu.A = c.before.a, cpu.B = c.before.b;
             cpu.X = c.before.x, cpu.Y = c.before.y, cpu.U = c.before.u, cpu.S = c.before.s;
 

@@ -27,10 +27,6 @@ struct ReadModifyWrite : testing::CpuFixture {
         cpu.EA = kStaleEA;
         poke(0x5000, {0x51, 0x00});
     }
-    void place(const std::vector<uint8_t>& code) {
-        for (size_t i = 0; i < code.size(); ++i) memory.bytes[uint16_t(kOrigin + i)] = code[i];
-        cpu.PC = kOrigin;
-    }
     // E, F, H, I and every flag the row keeps start at `kept`; a flag the row writes starts opposite to
     // the value it must end with, so a missing write shows up; C starts as the carry-in.
     void presetFlags(uint8_t kept, Flags f, uint8_t cIn) {
@@ -152,7 +148,7 @@ TEST_F(ReadModifyWrite, EachCaseComputesAlikeOnAOnBAndInMemory) {
                     c.insert(c.end(), p.tail.begin(), p.tail.end());
                     return c;
                 }();
-                place(code);
+                program(kOrigin, code);
                 if (p.target == Target::A) cpu.A = k.m;
                 if (p.target == Target::B) cpu.B = k.m;
                 if (p.target == Target::Memory) poke(p.ea, {k.m});
@@ -205,7 +201,7 @@ TEST_F(ReadModifyWrite, NineRotatesRestoreOperandAndCarry) {
         operand = k.m;
         cpu.C = k.c;
         for (int i = 1; i <= 9; ++i) {
-            place(k.code);
+            program(kOrigin, k.code);
             step();
             const bool back = operand == k.m && cpu.C == k.c;
             EXPECT_EQ(back, i == 9) << "after rotate " << i << ": " << hex(operand) << " C=" << int(cpu.C);
@@ -248,7 +244,7 @@ TEST_F(ReadModifyWrite, MemoryFormsWrapAndWriteOnlyTheOperand) {
         memory.bytes.fill(0xEE);
         cpu.X = k.x;
         for (const auto& [at, value] : k.pokes) memory.bytes[at] = value;
-        place(k.code);
+        program(kOrigin, k.code);
         presetFlags(0, k.f, 0);
         Memory expected = memory;
         expected.bytes[k.ea] = k.r;
@@ -272,7 +268,7 @@ TEST_F(ReadModifyWrite, GapsInTheRowsAreUnsupported) {
         SCOPED_TRACE(hex(opcode));
         resetBoard();
         const bool indexedRow = (opcode & 0xF0) == 0x60;
-        place({opcode, 0x84, 0x40, 0x00});
+        program(kOrigin, {opcode, 0x84, 0x40, 0x00});
         poke(0x2040, {0x33});
         poke(0x4000, {0x33});
         presetFlags(1, {}, 1);
