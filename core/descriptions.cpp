@@ -93,7 +93,7 @@ std::vector<std::string> buildTexts() {
     texts.reserve(kDescriptionCount);
     for (const Instruction& in : kInstructions) {
         for (AddressMode m : kAddressModes) {
-            if (opcodeIn(in, m) == kNone) continue;
+            if (textCount(in, m) == 0) continue;
             if (m == AddressMode::Indexed) {
                 for (int t = 0; t < kIndexedTexts; ++t) texts.push_back(indexedText(in.mnemonic, t));
             } else {

@@ -14,7 +14,7 @@ constexpr int kModeCount = 7;
 
 // Texts a row has in one mode: one per indexed form, else one.
 constexpr int textCount(const Instruction& in, AddressMode mode) {
-    if (opcodeIn(in, mode) == kNone) return 0;
+    if (!runs(in, opcodeIn(in, mode))) return 0;
     return mode == AddressMode::Indexed ? kIndexedTexts : 1;
 }
 

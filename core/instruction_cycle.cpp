@@ -152,7 +152,7 @@ template <std::size_t R, AddressMode M>
 constexpr void place(Tables& tables) {
     constexpr const Instruction& in = kInstructions[R];
     constexpr uint16_t opcode = opcodeIn(in, M);
-    if constexpr (opcode != kNone) {
+    if constexpr (runs(in, opcode)) {
         Entry& e = tables.dispatch[pageOf(opcode)][opcode & 0xFF];
         e.handler = &execute<R, M>;
         e.operandLength = uint8_t(M == AddressMode::Indexed ? 0 : operandSize(in, M));

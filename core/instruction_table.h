@@ -80,7 +80,14 @@ struct Instruction {
     const char* mnemonic;  // as the description texts print it; "asl/lsl" names both spellings
     Opcodes opcodes;
     Semantics semantics;
+    // False for the few MC6809 instructions the board's processor does not run (it has no interrupt
+    // sources to wait for and no BCD adjust): the assembler encodes them, the decoder treats their codes
+    // as it treats any code that names no instruction.
+    bool executed = true;
 };
+
+// A row the processor runs, in a mode it has.
+constexpr bool runs(const Instruction& in, uint16_t opcode) { return in.executed && opcode != kNone; }
 
 // Order follows the opcode map.
 inline constexpr Instruction kInstructions[] = {
@@ -100,8 +107,10 @@ inline constexpr Instruction kInstructions[] = {
 
     // 0x10-0x1F
     {"nop", {.inh = 0x12}, inherent(noOperation)},
+    {"sync", {.inh = 0x13}, inherent(noOperation), false},
     {"lbra", {.rel = 0x16}, longBranch(always)},
     {"lbsr", {.rel = 0x17}, longCall()},
+    {"daa", {.inh = 0x19}, inherent(noOperation), false},
     {"orcc", {.imm = 0x1A}, reads(orCC)},
     {"andcc", {.imm = 0x1C}, reads(andCC)},
     {"sex", {.inh = 0x1D}, inherent(signExtend)},
@@ -153,6 +162,7 @@ inline constexpr Instruction kInstructions[] = {
     {"rts", {.inh = 0x39}, inherent(returnFromSubroutine)},
     {"abx", {.inh = 0x3A}, inherent(addBToX)},
     {"rti", {.inh = 0x3B}, inherent(returnFromInterrupt)},
+    {"cwai", {.imm = 0x3C}, reads(andCC), false},
     {"mul", {.inh = 0x3D}, inherent(multiply)},
     {"swi", {.inh = 0x3F}, inherent(softwareInterrupt<0xFFFA, true>)},
     {"swi2", {.inh = 0x103F}, inherent(softwareInterrupt<0xFFF4, false>)},
