@@ -41,6 +41,9 @@ bool continuesAfterBlank(const std::string& operand, bool lastWasLiteral, std::s
     }
     const char c = text[next];
     if (c == ',') return true;
+    // "X EQU $FF00   * note": a '*' after white space is the classic Motorola comment mark, not a
+    // product ("SIZE*2" and "(SIZE * 2)" multiply).
+    if (c == '*') return false;
     if (c == '!' || c == '~') return next + 1 < text.size() && text[next + 1] == '=';
     return isOperatorChar(c);
 }
@@ -67,6 +70,11 @@ std::size_t copyCharacter(std::string_view text, std::size_t i, std::string& out
 bool atItemStart(const std::string& operand) {
     const std::string_view t = trim(operand);
     return t.empty() || t.back() == ',';
+}
+
+// "FCC ;PRI;": a ';' that opens a text closed by another ';' on the line is a delimiter, not a comment.
+bool opensDelimitedText(std::string_view text, std::size_t i) {
+    return text.find(text[i], i + 1) != std::string_view::npos;
 }
 
 }  // namespace
@@ -126,7 +134,9 @@ std::string operandOf(std::string_view rest, OperandStyle style) {
     std::size_t i = skipBlanks(rest, 0);
     while (i < rest.size()) {
         const char c = rest[i];
-        if (c == ';') break;
+        const bool textStarts = style == OperandStyle::DelimitedText && depth == 0 && atItemStart(operand) &&
+                                !startsExpression(c) && !isBlank(c);
+        if (c == ';' && !(textStarts && opensDelimitedText(rest, i))) break;
         if (isBlank(c)) {
             const std::size_t next = skipBlanks(rest, i);
             if (next == rest.size() || rest[next] == ';') break;
@@ -135,8 +145,7 @@ std::string operandOf(std::string_view rest, OperandStyle style) {
             i = next;
             continue;
         }
-        if (style == OperandStyle::DelimitedText && depth == 0 && atItemStart(operand) &&
-            !startsExpression(c)) {
+        if (textStarts) {
             i = copyQuoted(rest, i, operand);
             lastWasLiteral = true;
             continue;
