@@ -55,8 +55,11 @@ struct Builder {
     char forceFor(char force, const Evaluation& e) const {
         return force == 0 && request.forwardReferencesLong && e.forward ? '>' : force;
     }
+    // An 8-bit offset is signed: 200 fits the byte but is taken as -56.
     void checkOffset8(int64_t offset, bool known) {
-        if (known && (offset < -128 || offset > 127)) warn(truncationMessage("offset", offset, 8));
+        if (known && (offset < -128 || offset > 127))
+            warn("offset " + std::to_string(offset) + " does not fit a signed 8-bit offset: taken as " +
+                 std::to_string(int8_t(offset)));
     }
 
     void opcode(uint16_t code) {

@@ -29,6 +29,21 @@ bool endsWithAutoIncrement(std::string_view operand) {
     return before > 0 && operand[before - 1] == ',';
 }
 
+// "$E000-*" ends in the location counter, a value, where "SIZE*" ends in an operator: a '*' is the
+// location where a value is expected.
+bool endsWithLocation(std::string_view operand) {
+    bool expectingValue = true, lastIsLocation = false;
+    for (const char c : operand) {
+        if (isBlank(c)) continue;
+        lastIsLocation = c == '*' && expectingValue;
+        if (lastIsLocation)
+            expectingValue = false;
+        else
+            expectingValue = isOperatorChar(c) || c == ',' || c == '#' || c == '(' || c == '[';
+    }
+    return lastIsLocation;
+}
+
 // At white space outside brackets: does the operand go on at text[next]?
 bool continuesAfterBlank(const std::string& operand, bool lastWasLiteral, std::string_view text,
                          std::size_t next) {
@@ -37,7 +52,7 @@ bool continuesAfterBlank(const std::string& operand, bool lastWasLiteral, std::s
     const char prev = sofar.back();
     if (!lastWasLiteral) {
         if (prev == ',' || prev == '#' || prev == '(' || prev == '[') return true;
-        if (isOperatorChar(prev) && !endsWithAutoIncrement(sofar)) return true;
+        if (isOperatorChar(prev) && !endsWithAutoIncrement(sofar) && !endsWithLocation(sofar)) return true;
     }
     const char c = text[next];
     if (c == ',') return true;
