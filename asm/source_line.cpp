@@ -30,18 +30,16 @@ bool endsWithAutoIncrement(std::string_view operand) {
 }
 
 // "$E000-*" ends in the location counter, a value, where "SIZE*" ends in an operator: a '*' is the
-// location where a value is expected.
+// location where a value is expected, so in a run of stars the roles alternate from what stands before
+// the run. Only the end of the operand is looked at.
 bool endsWithLocation(std::string_view operand) {
-    bool expectingValue = true, lastIsLocation = false;
-    for (const char c : operand) {
-        if (isBlank(c)) continue;
-        lastIsLocation = c == '*' && expectingValue;
-        if (lastIsLocation)
-            expectingValue = false;
-        else
-            expectingValue = isOperatorChar(c) || c == ',' || c == '#' || c == '(' || c == '[';
-    }
-    return lastIsLocation;
+    std::size_t i = operand.size(), stars = 0;
+    while (i > 0 && (operand[i - 1] == '*' || isBlank(operand[i - 1]))) stars += operand[--i] == '*';
+    if (stars == 0) return false;
+    const char before = i > 0 ? operand[i - 1] : ',';
+    const bool valueExpected =
+        isOperatorChar(before) || before == ',' || before == '#' || before == '(' || before == '[';
+    return valueExpected == (stars % 2 == 1);
 }
 
 // At white space outside brackets: does the operand go on at text[next]?
@@ -154,7 +152,10 @@ std::string operandOf(std::string_view rest, OperandStyle style) {
         if (c == ';' && !(textStarts && opensDelimitedText(rest, i))) break;
         if (isBlank(c)) {
             const std::size_t next = skipBlanks(rest, i);
-            if (next == rest.size() || rest[next] == ';') break;
+            if (next == rest.size()) break;
+            if (rest[next] == ';' && !(style == OperandStyle::DelimitedText && depth == 0 &&
+                                       atItemStart(operand) && opensDelimitedText(rest, next)))
+                break;
             if (depth == 0 && !continuesAfterBlank(operand, lastWasLiteral, rest, next)) break;
             operand += ' ';
             i = next;

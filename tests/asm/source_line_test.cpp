@@ -117,6 +117,8 @@ const ClassicCase kClassic[] = {
     {" FDB *, * * two words of the address", "*, *", {0x10, 0x00, 0x10, 0x00}},
     {" FILL 0,$1002-*  up to $1002", "0,$1002-*", {0x00, 0x00}},
     {" FDB 2**  twice the address", "2**", {0x20, 0x00}},
+    {" FDB -*  the address negated", "-*", {0xF0, 0x00}},
+    {" FCC 'A', ;B; two texts", "'A', ;B;", {0x41, 0x42}},
 };
 
 TEST(SourceLine, ClassicLinesByTheCommentRule) {
