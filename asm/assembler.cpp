@@ -23,6 +23,8 @@ std::string hex4(unsigned v) {
 
 void assembleInstruction(Pass& pass, const Statement& s, const Mnemonic& m) {
     if (!s.fields.label.empty()) defineLabel(pass, s.fields.label, pass.pc, SymbolKind::Label);
+    if (pass.segment == Segment::Bss)
+        return report(pass, Severity::Error, "an instruction in BSS, which holds no code");
     const bool takesOperand = m.fixedOperand.empty() && m.instruction->semantics.kind != Kind::Inherent;
     const std::string operand = takesOperand ? operandOf(s.fields.rest, OperandStyle::Expressions) : "";
     const std::size_t index = pass.sizes.size();
@@ -35,12 +37,20 @@ void assembleInstruction(Pass& pass, const Statement& s, const Mnemonic& m) {
         .context = &context,
         .address = pass.pc,
         .directPage = pass.directPage,
+        .directPageGiven = pass.directPageGiven,
+        .forwardReferencesLong = pass.options->as9,
         .minimumSize = sized ? (*pass.previousSizes)[index] : 0};
     const Encoding e = encodeInstruction(request);
     if (!e.error.empty())
         report(pass, Severity::Error, e.error);
     else if (!e.unknownSymbol.empty())
         report(pass, Severity::Error, "undefined symbol '" + e.unknownSymbol + "'");
+    else
+        for (const std::string& warning : e.warnings) report(pass, Severity::Warning, warning);
+    if (!m.instruction->executed)
+        report(pass, Severity::Warning,
+               "ferrox does not run '" + lowercase(s.fields.mnemonic) +
+                   "': the simulator reports its code as an unknown instruction");
     pass.sizes.push_back(int(e.bytes.size()));
     emit(pass, e.bytes);
 }
@@ -94,6 +104,10 @@ void reportAtEnd(Pass& pass, Diagnostic d) {
 
 void runPass(Pass& pass, const SourceFile& source) {
     pass.including = {source.name};
+    for (const Definition& d : pass.options->definitions) {
+        const std::string error = defineSymbol(pass.symbols, d.name, {d.value, SymbolKind::Constant, "", 0});
+        if (!error.empty()) reportAtEnd(pass, {source.name, 1, Severity::Error, "-D: " + error});
+    }
     assembleLines(pass, source.name, source.text);
     for (const Condition& c : pass.conditions)
         reportAtEnd(pass, {c.file, c.line, Severity::Error, "IF without ENDIF"});
@@ -105,6 +119,9 @@ void runPass(Pass& pass, const SourceFile& source) {
 }  // namespace
 
 void report(Pass& pass, Severity severity, const std::string& message) {
+    if (severity == Severity::Warning && pass.options->warnings == WarningMode::Silent) return;
+    if (severity == Severity::Warning && pass.options->warnings == WarningMode::AsErrors)
+        severity = Severity::Error;
     const Statement* s = pass.statement;
     Diagnostic d{s ? s->file : "", s ? s->number : 0, severity,
                  s && !s->macro.empty() ? "in macro '" + s->macro + "': " + message : message};
@@ -121,7 +138,18 @@ std::optional<int64_t> lookupSymbol(const Pass& pass, std::string_view name) {
 }
 
 ExpressionContext expressionContext(const Pass& pass) {
-    return {[&pass](std::string_view name) { return lookupSymbol(pass, name); }, pass.pc};
+    ExpressionContext context;
+    context.lookup = [&pass](std::string_view name) { return lookupSymbol(pass, name); };
+    context.location = pass.pc;
+    if (pass.options->as9) {
+        context.leftToRight = true;
+        // Not yet defined in this pass, or defined from a symbol that was not.
+        context.isForward = [&pass](std::string_view name) {
+            const auto it = pass.symbols.find(name);
+            return it == pass.symbols.end() || it->second.forward;
+        };
+    }
+    return context;
 }
 
 Evaluation evaluateOperand(Pass& pass, std::string_view text) {
@@ -142,6 +170,13 @@ void emit(Pass& pass, const std::vector<uint8_t>& bytes) {
         return;
     }
     ListingLine& line = pass.out.listing[pass.currentLine];
+    if (pass.segment == Segment::Bss) {
+        // Reserved, as RMB does: the listing shows the address as a value, so that the listing reader
+        // does not take the line for code.
+        if (!line.value) line.value = pass.pc;
+        pass.pc = uint16_t(pass.pc + bytes.size());
+        return;
+    }
     if (!line.address) line.address = pass.pc;
     bool overlap = false;
     for (uint8_t b : bytes) {
@@ -245,6 +280,7 @@ Assembly assemble(const SourceFile& source, const AssemblyOptions& options) {
                              "addresses did not settle after " + std::to_string(kMaxPasses) + " passes"});
             pass.out.symbols = std::move(pass.symbols);
             pass.out.passes = number;
+            pass.out.as9 = options.as9;
             return std::move(pass.out);
         }
         previous = std::move(pass.symbols);

@@ -23,8 +23,22 @@ struct SourceFile {
 using IncludeResolver =
     std::function<std::optional<SourceFile>(const std::string& name, const std::string& from)>;
 
+// A symbol given on the command line (-D NAME=VALUE), defined before the first line.
+struct Definition {
+    std::string name;
+    int64_t value = 1;
+};
+
+enum class WarningMode : uint8_t { Report, AsErrors, Silent };
+
 struct AssemblyOptions {
     IncludeResolver resolveInclude;  // may be empty: then every INCLUDE fails
+    // The conventions of the Motorola-style two-pass assemblers (as9 and its relatives): expressions
+    // from left to right without precedence, and a forward reference always in the long form, so that
+    // a source comes out at the sizes its author saw.
+    bool as9 = false;
+    std::vector<Definition> definitions;
+    WarningMode warnings = WarningMode::Report;
 };
 
 struct ListingLine {
@@ -46,6 +60,7 @@ struct Assembly {
     SymbolTable symbols;
     std::optional<uint16_t> start;  // from END
     int passes = 0;
+    bool as9 = false;  // assembled with the two-pass conventions
 };
 
 Assembly assemble(const SourceFile& source, const AssemblyOptions& options);

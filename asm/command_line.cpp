@@ -5,8 +5,11 @@
 #include <sstream>
 
 #include "asm/assembler.h"
+#include "asm/exchange_formats.h"
+#include "asm/expression.h"
 #include "asm/listing_writer.h"
 #include "asm/object_writer.h"
+#include "asm/source_line.h"
 
 namespace ferrox::assembler {
 
@@ -16,14 +19,22 @@ namespace fs = std::filesystem;
 
 constexpr const char* kVersion = "ferrox-asm 1.0";
 constexpr const char* kUsage =
-    "usage: ferrox-asm [-o FILE.obj] [-l FILE.lst] [-I DIR]... SOURCE.asm\n"
+    "usage: ferrox-asm [options] SOURCE.asm\n"
     "Assembles a 6809 source into an object program (.obj) and a listing (.lst), by default beside the\n"
     "source. INCLUDE files are looked for beside the including file, then in each -I DIR, in order.\n"
-    "  -o FILE     object program file\n"
-    "  -l FILE     listing file\n"
-    "  -I DIR      a folder to search for INCLUDE files (may be repeated)\n"
-    "  --help      this text\n"
-    "  --version   the version\n";
+    "  -o FILE           object program file\n"
+    "  -l FILE           listing file\n"
+    "  -I DIR            a folder to search for INCLUDE files (may be repeated)\n"
+    "  -D NAME[=VALUE]   define NAME (value 1 by default) before the first line (may be repeated)\n"
+    "  --as9             Motorola two-pass conventions: expressions left to right without precedence,\n"
+    "                    forward references in the long form\n"
+    "  --srec FILE       also write the image as Motorola S-records (S1, S9)\n"
+    "  --ihex FILE       also write the image as Intel HEX\n"
+    "  --bin FILE        also write the image as raw bytes, lowest to highest address, gaps 0xFF\n"
+    "  -W error          warnings are errors\n"
+    "  -w                no warnings\n"
+    "  --help            this text\n"
+    "  --version         the version\n";
 
 std::optional<std::string> readFile(const fs::path& path) {
     std::error_code ec;
@@ -61,6 +72,8 @@ std::string withExtension(const std::string& source, const char* extension) {
     return path.string();
 }
 
+// Where INCLUDE files are looked for, in order: an absolute name as it is; else beside the including
+// file, then in each -I folder. The one place that decides it.
 IncludeResolver fileResolver(const std::vector<std::string>& directories) {
     return [directories](const std::string& name, const std::string& from) -> std::optional<SourceFile> {
         const fs::path wanted(name);
@@ -79,6 +92,22 @@ IncludeResolver fileResolver(const std::vector<std::string>& directories) {
     };
 }
 
+// "NAME" or "NAME=VALUE", the value an expression of numbers. Returns an error message or "".
+std::string addDefinition(std::vector<Definition>& definitions, const std::string& text) {
+    const std::size_t equals = text.find('=');
+    Definition d{text.substr(0, equals), 1};
+    if (!isSymbolName(d.name)) return "-D needs a symbol name, not '" + d.name + "'";
+    if (equals != std::string::npos) {
+        const Evaluation e = evaluate(text.substr(equals + 1), {});
+        if (!e.error.empty() || !e.known || trim(text.substr(equals + 1)).empty())
+            return "-D " + d.name + ": '" + text.substr(equals + 1) + "' is not a number";
+        d.value = e.value;
+    }
+    std::erase_if(definitions, [&d](const Definition& old) { return old.name == d.name; });
+    definitions.push_back(d);
+    return "";
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
@@ -86,18 +115,40 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         auto value = [&](std::string& into) {
-            if (a.size() > 2)
+            if (a.size() > 2 && a[1] != '-')
                 into = a.substr(2);  // -oFILE
             else if (i + 1 < arguments.size())
                 into = arguments[++i];
             else
                 command.error = "option " + a + " needs a value";
         };
+        std::string text;
         if (a == "--help" || a == "-h")
             command.help = true;
         else if (a == "--version")
             command.version = true;
-        else if (a.rfind("-o", 0) == 0)
+        else if (a == "--as9")
+            command.as9 = true;
+        else if (a == "--srec")
+            value(command.srecordFile);
+        else if (a == "--ihex")
+            value(command.intelHexFile);
+        else if (a == "--bin")
+            value(command.binaryFile);
+        else if (a == "-w")
+            command.warnings = WarningMode::Silent;
+        else if (a.rfind("-W", 0) == 0) {
+            value(text);
+            if (text == "error")
+                command.warnings = WarningMode::AsErrors;
+            else if (command.error.empty())
+                command.error = "unknown warning option '" + text + "' (only -W error)";
+        } else if (a.rfind("-D", 0) == 0) {
+            value(text);
+            if (const std::string error = addDefinition(command.definitions, text);
+                !error.empty() && command.error.empty())
+                command.error = error;
+        } else if (a.rfind("-o", 0) == 0)
             value(command.objectFile);
         else if (a.rfind("-l", 0) == 0)
             value(command.listingFile);
@@ -137,17 +188,34 @@ int runAssembler(const CommandLine& command, std::ostream& output, std::ostream&
         errors << "ferrox-asm: error: cannot open '" << command.source << "'\n";
         return 1;
     }
-    const Assembly assembly = assemble({command.source, *text}, {fileResolver(command.includeDirectories)});
+    AssemblyOptions options;
+    options.resolveInclude = fileResolver(command.includeDirectories);
+    options.as9 = command.as9;
+    options.definitions = command.definitions;
+    options.warnings = command.warnings;
+    const Assembly assembly = assemble({command.source, *text}, options);
     for (const Diagnostic& d : assembly.diagnostics) errors << formatDiagnostic(d) << '\n';
     if (hasErrors(assembly.diagnostics)) return 1;
 
-    if (!writeWhole(command.objectFile, objectText(assembly.image, assembly.written))) {
-        errors << "ferrox-asm: error: cannot write '" << command.objectFile << "'\n";
-        return 1;
-    }
-    if (!writeWhole(command.listingFile, listingText(assembly, command.source))) {
-        errors << "ferrox-asm: error: cannot write '" << command.listingFile << "'\n";
-        return 1;
+    struct Output {
+        const std::string& file;
+        std::string text;
+    };
+    std::vector<Output> outputs;
+    outputs.push_back({command.objectFile, objectText(assembly.image, assembly.written)});
+    outputs.push_back({command.listingFile, listingText(assembly, command.source)});
+    if (!command.srecordFile.empty())
+        outputs.push_back(
+            {command.srecordFile, srecordText(assembly.image, assembly.written, assembly.start)});
+    if (!command.intelHexFile.empty())
+        outputs.push_back({command.intelHexFile, intelHexText(assembly.image, assembly.written)});
+    if (!command.binaryFile.empty())
+        outputs.push_back({command.binaryFile, binaryImage(assembly.image, assembly.written)});
+    for (const Output& output : outputs) {
+        if (!writeWhole(output.file, output.text)) {
+            errors << "ferrox-asm: error: cannot write '" << output.file << "'\n";
+            return 1;
+        }
     }
     return 0;
 }

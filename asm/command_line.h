@@ -1,10 +1,13 @@
 // The ferrox-asm program: its command line, the files it reads and the files it writes.
-//   ferrox-asm [-o FILE.obj] [-l FILE.lst] [-I DIR]... SOURCE.asm
+//   ferrox-asm [-o FILE.obj] [-l FILE.lst] [-I DIR]... [-D NAME[=VALUE]]... [--as9] [-W error | -w]
+//              [--srec FILE] [--ihex FILE] [--bin FILE] SOURCE.asm
 #pragma once
 
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "asm/assembler.h"
 
 namespace ferrox::assembler {
 
@@ -13,6 +16,12 @@ struct CommandLine {
     std::string objectFile;   // default: the source with .obj
     std::string listingFile;  // default: the source with .lst
     std::vector<std::string> includeDirectories;
+    std::vector<Definition> definitions;  // a later -D of a name replaces an earlier one
+    bool as9 = false;
+    WarningMode warnings = WarningMode::Report;
+    std::string srecordFile;  // the other formats: written only when named
+    std::string intelHexFile;
+    std::string binaryFile;
     bool help = false;
     bool version = false;
     std::string error;  // a malformed command line

@@ -1,6 +1,6 @@
-// The directives: location and symbols (ORG EQU SET = SETDP RMB DS ALIGN END), data (FCB DB FDB DW FCC
-// FCS FCN ZMB BSZ FILL), source structure (INCLUDE, IF family, MACRO ENDM, ERR) and the listing
-// controls that are accepted and ignored (NAM TTL OPT PAG SPC PAGE).
+// The directives: location and symbols (ORG EQU SET = SETDP DIRECT RMB DS ALIGN END, the as09 segments
+// CODE DATA BSS), data (FCB DB FDB DW FCC FCS FCN ZMB BSZ FILL), source structure (INCLUDE, IF family,
+// MACRO ENDM, ERR) and the listing controls that are accepted and ignored (NAM TTL OPT PAG SPC PAGE).
 #include <algorithm>
 
 #include "asm/expression.h"
@@ -30,13 +30,11 @@ std::string unquoted(std::string_view text) {
     return std::string(text);
 }
 
-// A value that has to fit `bits` bits, signed or unsigned.
+// A value for a field of `bits` bits, signed or unsigned. One too wide keeps its low bits, as the
+// classic assemblers did, with a warning.
 void checkFits(Pass& pass, const Evaluation& e, int bits) {
-    if (!e.known || !e.error.empty()) return;
-    const int64_t low = -(int64_t(1) << (bits - 1)), high = (int64_t(1) << bits) - 1;
-    if (e.value < low || e.value > high)
-        report(pass, Severity::Error,
-               "value " + std::to_string(e.value) + " out of range for " + std::to_string(bits) + " bits");
+    if (e.known && e.error.empty() && !fitsBits(e.value, bits))
+        report(pass, Severity::Warning, truncationMessage("value", e.value, bits));
 }
 
 // A count or address that must be known when the line is assembled.
@@ -73,6 +71,9 @@ void assign(Pass& pass, const Statement& s, std::string_view operand, SymbolKind
     if (!e.known || !e.error.empty()) return;
     setValue(pass, e.value);
     defineLabel(pass, s.fields.label, e.value, kind);
+    if (e.forward)
+        if (const auto it = pass.symbols.find(s.fields.label); it != pass.symbols.end())
+            it->second.forward = true;
 }
 void equ(Pass& pass, const Statement& s, std::string_view operand) {
     assign(pass, s, operand, SymbolKind::Constant);
@@ -88,8 +89,21 @@ void setdp(Pass& pass, const Statement&, std::string_view operand) {
     if (*v > 0xFF && (*v & 0xFF) != 0)
         return report(pass, Severity::Error, "direct page must be 0 to $ff or a multiple of $100");
     pass.directPage = uint8_t(*v > 0xFF ? *v >> 8 : *v);
+    pass.directPageGiven = true;
     setValue(pass, pass.directPage);
 }
+
+// CODE, DATA, BSS: the location counter of the segment left is kept for its return.
+void switchSegment(Pass& pass, const Statement& s, Segment segment) {
+    pass.segmentPcs[int(pass.segment)] = pass.pc;
+    pass.segment = segment;
+    pass.pc = pass.segmentPcs[int(segment)];
+    setValue(pass, pass.pc);
+    if (!s.fields.label.empty()) defineLabel(pass, s.fields.label, pass.pc, SymbolKind::Label);
+}
+void code(Pass& pass, const Statement& s, std::string_view) { switchSegment(pass, s, Segment::Code); }
+void data(Pass& pass, const Statement& s, std::string_view) { switchSegment(pass, s, Segment::Data); }
+void bss(Pass& pass, const Statement& s, std::string_view) { switchSegment(pass, s, Segment::Bss); }
 
 void rmb(Pass& pass, const Statement&, std::string_view operand) {
     setValue(pass, pass.pc);
@@ -264,6 +278,10 @@ constexpr Directive kDirectives[] = {
     {"set", set, OperandUse::Expressions, LabelUse::Assigned},
     {"=", set, OperandUse::Expressions, LabelUse::Assigned},
     {"setdp", setdp, OperandUse::Expressions, LabelUse::Location},
+    {"direct", setdp, OperandUse::Expressions, LabelUse::Location},
+    {"code", code, OperandUse::None, LabelUse::NewLocation},
+    {"data", data, OperandUse::None, LabelUse::NewLocation},
+    {"bss", bss, OperandUse::None, LabelUse::NewLocation},
     {"rmb", rmb, OperandUse::Expressions, LabelUse::Location},
     {"ds", rmb, OperandUse::Expressions, LabelUse::Location},
     {"align", align, OperandUse::Expressions, LabelUse::Location},

@@ -1,6 +1,7 @@
 #include "asm/expression.h"
 
 #include <cctype>
+#include <cstdio>
 #include <limits>
 
 namespace ferrox::assembler {
@@ -13,6 +14,19 @@ bool isSymbolName(std::string_view text) {
     for (char c : text)
         if (!isSymbolChar(c)) return false;
     return true;
+}
+
+bool fitsBits(int64_t value, int bits) {
+    return value >= -(int64_t(1) << (bits - 1)) && value <= (int64_t(1) << bits) - 1;
+}
+
+std::string truncationMessage(std::string_view what, int64_t value, int bits) {
+    char text[96];
+    const unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
+    const unsigned long long kept = static_cast<unsigned long long>(value) & ((1ULL << bits) - 1);
+    std::snprintf(text, sizeof text, " %lld (%s$%llx) truncated to %d bits: $%0*llx",
+                  static_cast<long long>(value), value < 0 ? "-" : "", magnitude, bits, bits / 4, kept);
+    return std::string(what) + text;
 }
 
 namespace {
@@ -155,6 +169,7 @@ struct Parser {
             while (pos < text.size() && isSymbolChar(text[pos])) ++pos;
             const std::string_view name = text.substr(start, pos - start);
             const std::optional<int64_t> value = context.lookup ? context.lookup(name) : std::nullopt;
+            if (context.isForward && context.isForward(name)) result.forward = true;
             if (value) {
                 v = *value;
             } else if (result.known) {
@@ -196,8 +211,22 @@ struct Parser {
         return a || b;
     }
 
+    // Every binary operator alike, from left to right.
+    int64_t leftToRight() {
+        int64_t left = primary();
+        while (result.error.empty()) {
+            const Operator* op = binaryOperator();
+            if (!op) break;
+            pos += std::string_view(op->text).size();
+            const int64_t right = primary();
+            left = apply(op->text, left, right);
+        }
+        return left;
+    }
+
     // Precedence climbing: operators of `level` and tighter.
     int64_t expression(int level) {
+        if (context.leftToRight) return leftToRight();
         if (level > kTightest) return primary();
         int64_t left = expression(level + 1);
         while (result.error.empty()) {

@@ -42,6 +42,8 @@ struct Builder {
         return e;
     }
 
+    void warn(std::string message) { out.warnings.push_back(std::move(message)); }
+
     // A leading '<' or '>' that forces the short or the long form; 0 when there is none.
     static char takeForce(std::string_view& text) {
         if (text.empty() || (text[0] != '<' && text[0] != '>')) return 0;
@@ -49,9 +51,15 @@ struct Builder {
         text.remove_prefix(1);
         return force;
     }
+    // With no force written, a forward reference of the two-pass conventions is forced long.
+    char forceFor(char force, const Evaluation& e) const {
+        return force == 0 && request.forwardReferencesLong && e.forward ? '>' : force;
+    }
+    // An 8-bit offset is signed: 200 fits the byte but is taken as -56.
     void checkOffset8(int64_t offset, bool known) {
         if (known && (offset < -128 || offset > 127))
-            fail("offset " + std::to_string(offset) + " out of range for 8 bits");
+            warn("offset " + std::to_string(offset) + " does not fit a signed 8-bit offset: taken as " +
+                 std::to_string(int8_t(offset)));
     }
 
     void opcode(uint16_t code) {
@@ -62,12 +70,11 @@ struct Builder {
         if (size == 2) out.bytes.push_back(uint8_t(value >> 8));
         if (size >= 1) out.bytes.push_back(uint8_t(value));
     }
+    // The classic assemblers kept the low bits of a value too wide for its field; so does this one,
+    // and says so.
     void checkRange(const Evaluation& e, int bits, const char* what) {
-        if (!e.known) return;
-        const int64_t low = -(int64_t(1) << (bits - 1)), high = (int64_t(1) << bits) - 1;
-        if (e.value < low || e.value > high)
-            fail(what + std::string(" ") + std::to_string(e.value) + " (" + hex(e.value) +
-                 ") out of range for " + std::to_string(bits) + " bits");
+        if (e.known && e.error.empty() && !fitsBits(e.value, bits))
+            warn(truncationMessage(what, e.value, bits));
     }
 
     void immediate(std::string_view text) {
@@ -82,15 +89,18 @@ struct Builder {
 
     void directOrExtended(std::string_view text) {
         const Instruction& in = *request.instruction;
-        const char force = takeForce(text);
+        char force = takeForce(text);
         const Evaluation e = evaluate(text);
+        force = forceFor(force, e);
         checkRange(e, 16, "address");
         const uint16_t address = uint16_t(e.value);
         if (force == '<') {
             if (in.opcodes.dir == kNone) return fail(name() + " has no direct mode");
-            // "<$12" names a byte of the page; "<$2012" must lie in the page that SETDP set.
-            if (e.known && address > 0xFF && (address >> 8) != request.directPage)
-                fail("address " + hex(address) + " is not in the direct page " + hex(request.directPage));
+            // "<$12" names a byte of the page. "<$2012" takes the low byte: the program sets DP itself
+            // at run time, which is why it wrote '<'. Only a page the source declared is checked.
+            if (e.known && request.directPageGiven && address > 0xFF && (address >> 8) != request.directPage)
+                warn("address " + hex(address) + " is not in the direct page " + hex(request.directPage) +
+                     ": low byte " + hex(address & 0xFF) + " used");
             opcode(in.opcodes.dir);
             return operand(address, 1);
         }
@@ -161,8 +171,9 @@ struct Builder {
     // ----- indexed -----
 
     void indexedOffset(uint8_t pb, std::string_view offsetText, bool indirect, uint16_t indexedOpcode) {
-        const char force = takeForce(offsetText);
+        char force = takeForce(offsetText);
         const Evaluation e = evaluate(offsetText);
+        force = forceFor(force, e);
         const int codeLength = (indexedOpcode > 0xFF ? 2 : 1) + 1;
         // 0: five-bit offset in the postbyte, else the number of offset bytes.
         int width = 2;
@@ -188,11 +199,12 @@ struct Builder {
     }
 
     void pcOffset(std::string_view offsetText, bool fromLabel, bool indirect, uint16_t indexedOpcode) {
-        const char force = takeForce(offsetText);
+        char force = takeForce(offsetText);
         // ",PCR" alone is a zero offset, as ",PC" is.
         const bool zero = trim(offsetText).empty();
         if (zero) fromLabel = false;
         const Evaluation e = zero ? Evaluation{} : evaluate(offsetText);
+        force = forceFor(force, e);
         const int codeLength = (indexedOpcode > 0xFF ? 2 : 1) + 1;
         auto offsetFor = [&](int width) {
             return fromLabel ? e.value - (int64_t(request.address) + codeLength + width) : e.value;
@@ -204,7 +216,11 @@ struct Builder {
             width = 1;
         if (width < 2 && codeLength + width < request.minimumSize) width = 2;
         const int64_t offset = offsetFor(width);
-        if (width == 1)
+        // A label out of reach of the forced short form is as wrong as a branch out of reach.
+        if (width == 1 && fromLabel && e.known && (offset < -128 || offset > 127))
+            fail("'<' on " + std::string(trim(offsetText)) + ",pcr: offset " + std::to_string(offset) +
+                 " does not reach in 8 bits");
+        else if (width == 1)
             checkOffset8(offset, e.known);
         else if (!fromLabel)
             checkRange(e, 16, "offset");
@@ -240,7 +256,13 @@ struct Builder {
         const uint8_t ind = indirect ? kIndirect : 0;
 
         if (decrements || increments) {
-            if (!offsetText.empty()) return fail("an offset cannot go with auto-increment or auto-decrement");
+            if (!offsetText.empty()) {
+                // "0,X+" was read as ",X+" by the classic assemblers; any other offset means nothing.
+                const Evaluation e = assembler::evaluate(offsetText, *request.context);
+                if (!e.error.empty() || !e.known || e.value != 0)
+                    return fail("an offset cannot go with auto-increment or auto-decrement");
+                warn("offset " + std::string(offsetText) + " with auto-increment or auto-decrement ignored");
+            }
             if ((decrements && increments) || decrements > 2 || increments > 2)
                 return fail("'" + std::string(inner) + "' is not an indexed form");
             if (indirect && (decrements == 1 || increments == 1))

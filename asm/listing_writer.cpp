@@ -84,7 +84,8 @@ const char* kindName(SymbolKind kind) {
 
 std::string listingText(const Assembly& assembly, const std::string& sourceName) {
     std::string out;
-    appendLine(out, "* ferrox-asm listing of " + sourceName);
+    appendLine(out, "* ferrox-asm listing of " + sourceName +
+                        (assembly.as9 ? " (--as9: expressions left to right, forward references long)" : ""));
     for (const ListingLine& line : assembly.listing) {
         if (line.note) {
             if (!line.text.empty()) appendLine(out, "* " + line.text);

@@ -22,6 +22,11 @@ constexpr int kMaxMacroDepth = 16;
 constexpr long kMaxLinesPerPass = 100000;
 constexpr long kMaxBytesPerPass = 1 << 20;
 
+// The as09 segments, each with its own location counter; a source that names none is all in Code.
+// In Bss the data directives reserve space and emit nothing.
+enum class Segment : uint8_t { Code, Data, Bss };
+constexpr int kSegments = 3;
+
 // One IF ... ELSE ... ENDIF.
 struct Condition {
     bool enclosingActive = true;  // the lines around the IF are assembled
@@ -51,7 +56,10 @@ struct Pass {
     std::optional<Macro> recording;  // between MACRO and ENDM
     std::vector<Condition> conditions;
     uint16_t pc = 0;
+    Segment segment = Segment::Code;
+    uint16_t segmentPcs[kSegments] = {};  // the counters of the segments not in use
     uint8_t directPage = 0;
+    bool directPageGiven = false;  // by SETDP or DIRECT above the line
     bool ended = false;
     bool runaway = false;  // a limit on one pass was reached: more passes would only repeat it
     int includeDepth = 0;

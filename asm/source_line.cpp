@@ -29,6 +29,19 @@ bool endsWithAutoIncrement(std::string_view operand) {
     return before > 0 && operand[before - 1] == ',';
 }
 
+// "$E000-*" ends in the location counter, a value, where "SIZE*" ends in an operator: a '*' is the
+// location where a value is expected, so in a run of stars the roles alternate from what stands before
+// the run. Only the end of the operand is looked at.
+bool endsWithLocation(std::string_view operand) {
+    std::size_t i = operand.size(), stars = 0;
+    while (i > 0 && (operand[i - 1] == '*' || isBlank(operand[i - 1]))) stars += operand[--i] == '*';
+    if (stars == 0) return false;
+    const char before = i > 0 ? operand[i - 1] : ',';
+    const bool valueExpected =
+        isOperatorChar(before) || before == ',' || before == '#' || before == '(' || before == '[';
+    return valueExpected == (stars % 2 == 1);
+}
+
 // At white space outside brackets: does the operand go on at text[next]?
 bool continuesAfterBlank(const std::string& operand, bool lastWasLiteral, std::string_view text,
                          std::size_t next) {
@@ -37,10 +50,13 @@ bool continuesAfterBlank(const std::string& operand, bool lastWasLiteral, std::s
     const char prev = sofar.back();
     if (!lastWasLiteral) {
         if (prev == ',' || prev == '#' || prev == '(' || prev == '[') return true;
-        if (isOperatorChar(prev) && !endsWithAutoIncrement(sofar)) return true;
+        if (isOperatorChar(prev) && !endsWithAutoIncrement(sofar) && !endsWithLocation(sofar)) return true;
     }
     const char c = text[next];
     if (c == ',') return true;
+    // "X EQU $FF00   * note": a '*' after white space is the classic Motorola comment mark, not a
+    // product ("SIZE*2" and "(SIZE * 2)" multiply).
+    if (c == '*') return false;
     if (c == '!' || c == '~') return next + 1 < text.size() && text[next + 1] == '=';
     return isOperatorChar(c);
 }
@@ -67,6 +83,11 @@ std::size_t copyCharacter(std::string_view text, std::size_t i, std::string& out
 bool atItemStart(const std::string& operand) {
     const std::string_view t = trim(operand);
     return t.empty() || t.back() == ',';
+}
+
+// "FCC ;PRI;": a ';' that opens a text closed by another ';' on the line is a delimiter, not a comment.
+bool opensDelimitedText(std::string_view text, std::size_t i) {
+    return text.find(text[i], i + 1) != std::string_view::npos;
 }
 
 }  // namespace
@@ -126,17 +147,21 @@ std::string operandOf(std::string_view rest, OperandStyle style) {
     std::size_t i = skipBlanks(rest, 0);
     while (i < rest.size()) {
         const char c = rest[i];
-        if (c == ';') break;
+        const bool textStarts = style == OperandStyle::DelimitedText && depth == 0 && atItemStart(operand) &&
+                                !startsExpression(c) && !isBlank(c);
+        if (c == ';' && !(textStarts && opensDelimitedText(rest, i))) break;
         if (isBlank(c)) {
             const std::size_t next = skipBlanks(rest, i);
-            if (next == rest.size() || rest[next] == ';') break;
+            if (next == rest.size()) break;
+            if (rest[next] == ';' && !(style == OperandStyle::DelimitedText && depth == 0 &&
+                                       atItemStart(operand) && opensDelimitedText(rest, next)))
+                break;
             if (depth == 0 && !continuesAfterBlank(operand, lastWasLiteral, rest, next)) break;
             operand += ' ';
             i = next;
             continue;
         }
-        if (style == OperandStyle::DelimitedText && depth == 0 && atItemStart(operand) &&
-            !startsExpression(c)) {
+        if (textStarts) {
             i = copyQuoted(rest, i, operand);
             lastWasLiteral = true;
             continue;

@@ -10,6 +10,8 @@ std::string defineSymbol(SymbolTable& table, const std::string& name, const Symb
         old = symbol;
         return "";
     }
+    // A symbol without a line came from -D.
+    if (old.line == 0) return "duplicate symbol '" + name + "' (first defined by -D on the command line)";
     return "duplicate symbol '" + name + "' (first defined at " + old.file + ":" + std::to_string(old.line) +
            ")";
 }

@@ -14,6 +14,7 @@ struct Symbol {
     SymbolKind kind = SymbolKind::Label;
     std::string file;
     int line = 0;
+    bool forward = false;  // its value came from a symbol defined further down
 };
 
 // Ordered by name, which is the order of the listing's symbol table. Names are case-sensitive.

@@ -31,6 +31,60 @@ const ParseCase kParses[] = {
     {{"a.asm", "-o"}, "a.asm", "a.obj", "a.lst", {}, "option -o needs a value"},
 };
 
+struct OptionCase {
+    std::vector<std::string> arguments;
+    std::vector<std::pair<std::string, int64_t>> definitions;
+    bool as9;
+    WarningMode warnings;
+    std::vector<std::string> outputs;  // S-records, Intel HEX, binary
+    const char* error;
+};
+const OptionCase kOptions[] = {
+    {{"p.asm"}, {}, false, WarningMode::Report, {"", "", ""}, ""},
+    {{"-D", "DEBUG", "-DLEVEL=$10", "-D", "X=2*3", "p.asm"},
+     {{"DEBUG", 1}, {"LEVEL", 16}, {"X", 6}},
+     false,
+     WarningMode::Report,
+     {"", "", ""},
+     ""},
+    {{"-D", "X=1", "-D", "X=2", "p.asm"}, {{"X", 2}}, false, WarningMode::Report, {"", "", ""}, ""},
+    {{"--as9", "-W", "error", "p.asm"}, {}, true, WarningMode::AsErrors, {"", "", ""}, ""},
+    {{"-Werror", "p.asm"}, {}, false, WarningMode::AsErrors, {"", "", ""}, ""},
+    {{"-w", "p.asm"}, {}, false, WarningMode::Silent, {"", "", ""}, ""},
+    {{"--srec", "p.s19", "--ihex", "p.hex", "--bin", "p.bin", "p.asm"},
+     {},
+     false,
+     WarningMode::Report,
+     {"p.s19", "p.hex", "p.bin"},
+     ""},
+    {{"-D", "1X", "p.asm"}, {}, false, WarningMode::Report, {"", "", ""}, "-D needs a symbol name, not '1X'"},
+    {{"-D", "X=", "p.asm"}, {}, false, WarningMode::Report, {"", "", ""}, "-D X: '' is not a number"},
+    {{"-D", "X=Y", "p.asm"}, {}, false, WarningMode::Report, {"", "", ""}, "-D X: 'Y' is not a number"},
+    {{"-W", "all", "p.asm"},
+     {},
+     false,
+     WarningMode::Report,
+     {"", "", ""},
+     "unknown warning option 'all' (only -W error)"},
+    {{"p.asm", "--srec"}, {}, false, WarningMode::Report, {"", "", ""}, "option --srec needs a value"},
+};
+
+TEST(CommandLine, NewOptions) {
+    for (const OptionCase& c : kOptions) {
+        const CommandLine command = parseCommandLine(c.arguments);
+        const std::string name = c.arguments[0] + " " + c.arguments[1 % c.arguments.size()];
+        EXPECT_EQ(command.error, c.error) << name;
+        std::vector<std::pair<std::string, int64_t>> definitions;
+        for (const Definition& d : command.definitions) definitions.emplace_back(d.name, d.value);
+        EXPECT_EQ(definitions, c.definitions) << name;
+        EXPECT_EQ(command.as9, c.as9) << name;
+        EXPECT_EQ(command.warnings, c.warnings) << name;
+        EXPECT_EQ((std::vector<std::string>{command.srecordFile, command.intelHexFile, command.binaryFile}),
+                  c.outputs)
+            << name;
+    }
+}
+
 TEST(CommandLine, Parsing) {
     for (const ParseCase& c : kParses) {
         const CommandLine command = parseCommandLine(c.arguments);
@@ -102,6 +156,76 @@ TEST(CommandLine, WarningsAloneStillWriteTheFiles) {
     EXPECT_EQ(run({source}, out, err), 0);
     EXPECT_EQ(err, source + ":4: warning: bytes at $1000 emitted again\n");
     EXPECT_TRUE(fs::exists(folder.path / "w.obj"));
+}
+
+TEST(CommandLine, WritesTheOtherFormatsOfTheSameImage) {
+    const Folder folder;
+    const std::string source =
+        folder.write("p.asm",
+                     "        org $1000\nstart   fcb $8e,$12,$34,$39\n        org $1003\n        fcb $39\n"
+                     "        org $100e\n        fcb 1,2,3\n        end start\n");
+    std::string out, err;
+    const fs::path p = folder.path;
+    ASSERT_EQ(run({"--srec", (p / "p.s19").string(), "--ihex", (p / "p.hex").string(), "--bin",
+                   (p / "p.bin").string(), source},
+                  out, err),
+              0);
+    EXPECT_EQ(err, source + ":4: warning: bytes at $1003 emitted again\n");
+    // Worked out by hand. S-records: the ones' complement of the sum of count, address and data
+    // (07+10+00+8e+12+34+39 = $124: $db); a record ends at a gap and at a 16-byte boundary; S9 has END's
+    // address. Intel HEX: the two's complement of the sum of count, address, type and data.
+    EXPECT_EQ(Folder::read(p / "p.s19"),
+              "S10710008E123439DB\n"
+              "S105100E0102D9\n"
+              "S104101003D8\n"
+              "S9031000EC\n");
+    EXPECT_EQ(Folder::read(p / "p.hex"),
+              ":041000008E123439DF\n"
+              ":02100E000102DD\n"
+              ":0110100003DC\n"
+              ":00000001FF\n");
+    const std::string gap(10, '\xff');
+    EXPECT_EQ(Folder::read(p / "p.bin"), "\x8e\x12\x34\x39" + gap + "\x01\x02\x03");
+    EXPECT_EQ(Folder::read(p / "p.obj").substr(0, 6), "@1000 ") << "the board's file as ever";
+}
+
+TEST(CommandLine, DefinitionsAndWarningOptions) {
+    const Folder folder;
+    const std::string source = folder.write(
+        "d.asm", " ifndef LEVEL\nLEVEL equ 1\n endif\n org $1000\n fcb LEVEL,DEBUG\n lda #256\n");
+    std::string out, err;
+    EXPECT_EQ(run({"-D", "DEBUG", "-D", "LEVEL=$20", source}, out, err), 0);
+    EXPECT_EQ(err, source + ":6: warning: value 256 ($100) truncated to 8 bits: $00\n");
+    EXPECT_EQ(Folder::read(folder.path / "d.obj"), "@1000 20018600000000000000000000000000b7\nE\n");
+    const std::string listing = Folder::read(folder.path / "d.lst");
+    EXPECT_NE(listing.find("\n*** " + source + ":6: warning: value 256"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("\n*   DEBUG               0001  equ\n"), std::string::npos) << listing;
+
+    EXPECT_EQ(run({"-w", "-D", "DEBUG", source}, out, err), 0);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(Folder::read(folder.path / "d.lst").find("***"), std::string::npos);
+
+    fs::remove(folder.path / "d.obj");
+    EXPECT_EQ(run({"-W", "error", "-D", "DEBUG", source}, out, err), 1);
+    EXPECT_EQ(err, source + ":6: error: value 256 ($100) truncated to 8 bits: $00\n");
+    EXPECT_FALSE(fs::exists(folder.path / "d.obj"));
+
+    EXPECT_EQ(run({source}, out, err), 1);
+    EXPECT_EQ(err, source + ":5: error: undefined symbol 'DEBUG'\n" + source +
+                       ":6: warning: value 256 ($100) truncated to 8 bits: $00\n");
+    const std::string twice = folder.write("twice.asm", "DEBUG equ 0\n");
+    EXPECT_EQ(run({"-D", "DEBUG", twice}, out, err), 1);
+    EXPECT_EQ(err, twice + ":1: error: duplicate symbol 'DEBUG' (first defined by -D on the command line)\n");
+}
+
+TEST(CommandLine, As9FromTheCommandLine) {
+    const Folder folder;
+    const std::string source = folder.write("t.asm", " org $1000\n lda later\n fcb 2+3*4\nlater equ $20\n");
+    std::string out, err;
+    EXPECT_EQ(run({"--as9", source}, out, err), 0) << err;
+    EXPECT_EQ(Folder::read(folder.path / "t.obj"), "@1000 b6002014000000000000000000000000fa\nE\n");
+    EXPECT_EQ(run({source}, out, err), 0) << err;
+    EXPECT_EQ(Folder::read(folder.path / "t.obj"), "@1000 96200e00000000000000000000000000d4\nE\n");
 }
 
 TEST(CommandLine, MissingSourceHelpAndVersion) {

@@ -39,6 +39,8 @@ const DirectiveCase kDirectives[] = {
     {" org $fffe\n fdb 1,2", 0xFFFE, {0x00, 0x01, 0x00, 0x02}},
     {" setdp $10\n lda $1020", 0x1000, {0x96, 0x20}},
     {" setdp $1000\n lda $1020", 0x1000, {0x96, 0x20}},
+    {" direct $10\n lda $1020", 0x1000, {0x96, 0x20}},
+    {"top code\n fdb top", 0x1000, {0x10, 0x00}},
     {" fcb 1\n end\n fcb 2", 0x1000, {0x01}},
     // symbols
     {"v equ 3\n fcb v", 0x1000, {0x03}},

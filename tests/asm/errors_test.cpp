@@ -22,14 +22,6 @@ const ErrorCase kErrors[] = {
     {"1x nop", "t.asm:1: error: bad symbol name '1x'"},
     {" equ 5", "t.asm:1: error: equ needs a label"},
     // values
-    {" lda #300", "t.asm:1: error: value 300 ($12c) out of range for 8 bits"},
-    {" lda #-129", "t.asm:1: error: value -129 (-$81) out of range for 8 bits"},
-    {" ldx #$10000", "t.asm:1: error: value 65536 ($10000) out of range for 16 bits"},
-    {" lda $10000", "t.asm:1: error: address 65536 ($10000) out of range for 16 bits"},
-    {" fcb 256", "t.asm:1: error: value 256 out of range for 8 bits"},
-    {" fdb 70000", "t.asm:1: error: value 70000 out of range for 16 bits"},
-    {" lda <$1234", "t.asm:1: error: address $1234 is not in the direct page $0"},
-    {" lda <200,x", "t.asm:1: error: offset 200 out of range for 8 bits"},
     {" lda #1/0", "t.asm:1: error: division by zero"},
     {" lda #(1", "t.asm:1: error: missing ')'"},
     // branches
@@ -50,6 +42,10 @@ const ErrorCase kErrors[] = {
     {" foo 1", "t.asm:1: error: unknown mnemonic 'foo'"},
     {" lda [,x+]", "t.asm:1: error: [,R+] and [,-R] do not exist; use [,R++] or [,--R]"},
     {" lda 1,x+", "t.asm:1: error: an offset cannot go with auto-increment or auto-decrement"},
+    {" lda [1,x++]", "t.asm:1: error: an offset cannot go with auto-increment or auto-decrement"},
+    {" org $1000\n lda <far,pcr\n org $1200\nfar nop",
+     "t.asm:2: error: '<' on far,pcr: offset 509 does not reach in 8 bits"},
+    {" org $1000\n bss\n lda #1", "t.asm:3: error: an instruction in BSS, which holds no code"},
     {" lda ,-x+", "t.asm:1: error: ',-x+' is not an indexed form"},
     {" lda ,x+++", "t.asm:1: error: ',x+++' is not an indexed form"},
     {" lda 1,q", "t.asm:1: error: 'q' is not an index register (X, Y, U, S, PC or PCR)"},
@@ -90,8 +86,6 @@ const ErrorCase kErrors[] = {
     {"lda macro\n endm", "t.asm:2: error: macro name 'lda' is a mnemonic or directive"},
     {"m macro\n m\n endm\n m",
      "t.asm:4: error: in macro 'm': macros nested deeper than 16 (does 'm' call itself?)"},
-    {"m macro\n lda #\\1\n endm\n m 300",
-     "t.asm:4: error: in macro 'm': value 300 ($12c) out of range for 8 bits"},
     {" include \"missing.asm\"", "t.asm:1: error: cannot open include file 'missing.asm'"},
     {" include", "t.asm:1: error: INCLUDE needs a file name"},
     {" include self.asm", "self.asm:1: error: 'self.asm' includes itself"},
@@ -108,7 +102,7 @@ TEST(Errors, EachMessage) {
 TEST(Errors, EveryBadLineIsReported) {
     const Assembly a = assembleText(" lda #300\n nop\n foo\n sta #1\n");
     EXPECT_EQ(allMessages(a),
-              "t.asm:1: error: value 300 ($12c) out of range for 8 bits\n"
+              "t.asm:1: warning: value 300 ($12c) truncated to 8 bits: $2c\n"
               "t.asm:3: error: unknown mnemonic 'foo'\n"
               "t.asm:4: error: 'sta' has no immediate mode\n");
 }

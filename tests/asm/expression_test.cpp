@@ -128,6 +128,62 @@ TEST(Expression, UnknownSymbolGivesAPlaceholderAndItsName) {
     EXPECT_EQ(evaluate("1/later", context()).error, "");
 }
 
+// The two-pass assemblers' rule: no precedence, left to right; unary operators and parentheses as usual.
+constexpr ValueCase kLeftToRight[] = {
+    {"2+3*4", 20},  {"*-ten/2+$7f", (0x1234 - 10) / 2 + 0x7F},
+    {"10-2-3", 5},  {"1+15/4", 4},
+    {"-2*3+1", -5}, {"2*(3+4)", 14},
+    {"1|2&2", 2},   {"1<<2+1", 5},
+    {"ten", 10},
+};
+
+TEST(Expression, LeftToRightWithoutPrecedence) {
+    ExpressionContext c = context();
+    c.leftToRight = true;
+    for (const ValueCase& v : kLeftToRight) {
+        const Evaluation e = evaluate(v.text, c);
+        EXPECT_EQ(e.error, "") << v.text;
+        EXPECT_EQ(e.value, v.value) << v.text;
+    }
+    EXPECT_EQ(evaluate("1+", c).error, "missing value");
+    EXPECT_EQ(evaluate("1 2", c).error, "unexpected '2' after expression");
+}
+
+TEST(Expression, ForwardWhenASymbolInItIs) {
+    ExpressionContext c = context();
+    c.isForward = [](std::string_view name) { return name == "ten"; };
+    EXPECT_TRUE(evaluate("_x+ten*2", c).forward);
+    EXPECT_FALSE(evaluate("_x+Ten", c).forward);
+    EXPECT_FALSE(evaluate("5", c).forward);
+    EXPECT_FALSE(evaluate("ten", context()).forward) << "without the test nothing is forward";
+}
+
+struct TruncationCase {
+    int64_t value;
+    int bits;
+    bool fits;
+    const char* message;
+};
+constexpr TruncationCase kTruncations[] = {
+    {255, 8, true, ""},
+    {-128, 8, true, ""},
+    {256, 8, false, "value 256 ($100) truncated to 8 bits: $00"},
+    {-129, 8, false, "value -129 (-$81) truncated to 8 bits: $7f"},
+    {65535, 16, true, ""},
+    {-32768, 16, true, ""},
+    {-32769, 16, false, "value -32769 (-$8001) truncated to 16 bits: $7fff"},
+    {0x12345, 16, false, "value 74565 ($12345) truncated to 16 bits: $2345"},
+};
+
+TEST(Expression, FieldsAndTruncation) {
+    for (const TruncationCase& c : kTruncations) {
+        EXPECT_EQ(fitsBits(c.value, c.bits), c.fits) << c.value;
+        if (!c.fits) {
+            EXPECT_EQ(truncationMessage("value", c.value, c.bits), c.message);
+        }
+    }
+}
+
 TEST(Expression, DeepNestingIsAnErrorNotACrash) {
     const std::string text(100000, '(');
     EXPECT_EQ(evaluate(text, context()).error, "expression nested too deeply");

@@ -141,5 +141,16 @@ TEST(ListingFile, Columns) {
     EXPECT_NE(symbol->find("1000  label"), std::string::npos) << *symbol;
 }
 
+TEST(ListingFile, SymbolTableAtTheEndSortedByName) {
+    const Assembly a = assembleText("zeta equ 1\n org $1000\nMid nop\nalpha set 2\nBeta nop\n");
+    const std::vector<std::string> lines = linesOf(listingText(a, "t.asm"));
+    const auto title = std::find(lines.begin(), lines.end(), "* symbols");
+    ASSERT_NE(title, lines.end());
+    EXPECT_EQ(std::vector<std::string>(title + 1, lines.end()),
+              (std::vector<std::string>{
+                  "*   Beta                1001  label", "*   Mid                 1000  label",
+                  "*   alpha               0002  set", "*   zeta                0001  equ"}));
+}
+
 }  // namespace
 }  // namespace ferrox::assembler::testing
