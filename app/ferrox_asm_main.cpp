@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     ferrox::assembler::CommandLine command = ferrox::assembler::parseCommandLine(arguments);
     // Searched last, after every -I: INCLUDE "board.inc" works from any folder once ferrox is installed.
-    command.includeDirectories.push_back(ferrox::installedShareFolder());
+    if (std::string share = ferrox::installedShareFolder(); !share.empty())
+        command.includeDirectories.push_back(share);
     return ferrox::assembler::runAssembler(command, std::cout, std::cerr);
 }
