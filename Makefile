@@ -54,3 +54,18 @@ format:
 
 clean:
 	rm -rf build
+
+# `make install` puts the programs in PREFIX/bin and the monitor, board.inc and the examples in
+# PREFIX/share/ferrox (DESTDIR is honoured for staged installs); `make package` builds a Debian package
+# in build/release with CPack.
+PREFIX ?= /usr/local
+
+.PHONY: install package
+
+install:
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(RELEASE) -j $(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE)
+
+package: all
+	cd $(RELEASE) && cpack -G DEB

@@ -3,10 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "app/share_folder.h"
 #include "asm/command_line.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    return ferrox::assembler::runAssembler(ferrox::assembler::parseCommandLine(arguments), std::cout,
-                                           std::cerr);
+    ferrox::assembler::CommandLine command = ferrox::assembler::parseCommandLine(arguments);
+    // Searched last, after every -I: INCLUDE "board.inc" works from any folder once ferrox is installed.
+    if (std::string share = ferrox::installedShareFolder(); !share.empty())
+        command.includeDirectories.push_back(share);
+    return ferrox::assembler::runAssembler(command, std::cout, std::cerr);
 }

@@ -21,7 +21,8 @@ constexpr const char* kVersion = "ferrox-asm 1.0";
 constexpr const char* kUsage =
     "usage: ferrox-asm [options] SOURCE.asm\n"
     "Assembles a 6809 source into an object program (.obj) and a listing (.lst), by default beside the\n"
-    "source. INCLUDE files are looked for beside the including file, then in each -I DIR, in order.\n"
+    "source. INCLUDE files are looked for beside the including file, then in each -I DIR, in order,\n"
+    "and last in the installed share/ferrox folder (the one that holds board.inc).\n"
     "  -o FILE           object program file\n"
     "  -l FILE           listing file\n"
     "  -I DIR            a folder to search for INCLUDE files (may be repeated)\n"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "board/settings.h"
 #include "core/cpu.h"
 #include "tracelog/execution_log.h"
 
@@ -36,6 +37,8 @@ struct Board {
     Memory memory;
     Cpu cpu{memory};
     Console console;
+    Settings settings;
+    std::string monitorImage;  // the file the monitor was loaded from at start; reloaded from it at reset
 
     ConsoleInputMode inputMode = ConsoleInputMode::Idle;
     bool loggingPrepared = false;
@@ -48,6 +51,11 @@ struct Board {
     std::vector<std::string> tokens;  // of the last command line; slot 0 is the command word
     bool stopped = false;             // the run ends after this step (Q, end of input, a fatal file error)
     uint32_t untilPoll = 1;           // steps until the next look at the keyboard and signals
+
+    // From a command that starts a user program until the program is back in the monitor: the lines
+    // the input routine asks for are the program's, as typed.
+    bool userProgramRunning = false;
+    bool outputMidLine = false;  // the last character the board printed was not a newline
 };
 
 // Fills memory, loads the monitor and points PC at its cold start. False when the monitor's image
@@ -64,7 +72,8 @@ uint64_t runSteps(Board& board, uint64_t limit);
 // flags other than F and I, and the rest of memory keep their values.
 void reset(Board& board);
 
-// Start, steps until the run ends, then the log is closed. The process's exit status: always 0.
+// Start, steps until the run ends or has executed settings.maxSteps instructions (then one line says
+// so), then the log is closed. The process's exit status: always 0.
 int runBoard(Board& board);
 
 }  // namespace ferrox

@@ -1,5 +1,7 @@
 #include "board/command_interpreter.h"
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 
 #include "board/console_bridge.h"
@@ -27,6 +29,8 @@ constexpr const char* kHelp =
     "C : Clear(pad zeros to) the user area(1000--7FFF). (Simulator Only)\n"
     "R : Reset. (Simulator Only)\n"
     "Q : Quit this simulator. (Simulator Only)\n";
+
+constexpr std::array<std::string_view, 2> kRunCommands = {"g", "c"};
 
 std::ostream& out(Board& board) { return board.console.out; }
 const std::string& token(const Board& board, int k) { return board.tokens[k]; }
@@ -102,7 +106,8 @@ void startLogging(Board& board) {
     if (std::ifstream watch; openInputFile(watch, base + ".lim")) board.watchList = readWatchList(watch);
     const std::string logName = base + ".log";
     out(board) << "User program with logging starts........ Generating " << logName << " ......\n";
-    if (!openLog(board.log, logName)) out(board) << "ERROR: Can't create log file \"" << logName << "\"\n";
+    if (!openLog(board.log, logName, board.settings.logLimit))
+        out(board) << "ERROR: Can't create log file \"" << logName << "\"\n";
 }
 
 void forwardSend(Board& board) {
@@ -155,6 +160,10 @@ void forwardFirstArgument(Board& board) {
 
 }  // namespace
 
+bool startsUserProgram(std::string_view command) {
+    return std::find(kRunCommands.begin(), kRunCommands.end(), command) != kRunCommands.end();
+}
+
 std::vector<std::string> splitTokens(std::string_view line) {
     std::vector<std::string> tokens(kTokenSlots);
     std::size_t i = line.find_first_not_of(' ');
@@ -177,7 +186,13 @@ int interpretCommandLine(Board& board, const std::string& line) {
     board.tokens = splitTokens(line);
     board.commandLineRead = true;
     const std::string& command = token(board, 0);
-    if (command == "Q") return 0;
+    if (command == "Q") {
+        board.stopped = true;
+        return 0;
+    }
+    // The program runs once the monitor has read the line. A refused command is back in the command
+    // loop at once, which ends this again before any input is asked for.
+    if (startsUserProgram(command)) board.userProgramRunning = true;
     if (command == "?")
         help(board);
     else if (command == "R")

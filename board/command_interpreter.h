@@ -15,6 +15,11 @@ namespace ferrox {
 // are split on spaces and newlines. Always kTokenSlots slots; tokens past the last slot are dropped.
 std::vector<std::string> splitTokens(std::string_view line);
 
+// The commands that hand the board to a user program (g, and c, which continues one). From such a
+// command until the program is back in the monitor, the lines the input routine asks for are the
+// program's; a run started by one of them ends its log where the program returns.
+bool startsUserProgram(std::string_view command);
+
 // Performs or forwards one command line. Returns 0 for Q (the run ends), else 1.
 int interpretCommandLine(Board& board, const std::string& line);
 

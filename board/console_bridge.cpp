@@ -8,10 +8,42 @@ namespace ferrox {
 namespace {
 
 constexpr std::size_t kLineLimit = 4095;
+// A line for a program, CR LF included, must fit in the receive ring without filling it: a full ring
+// would look empty to the monitor. The ring is empty when the input routine asks.
+constexpr std::size_t kProgramLineLimit =
+    monitor::kReceiveBufferEnd - monitor::kReceiveBufferStart - 2;  // with its newline
+
+constexpr int kEndOfInput = std::char_traits<char>::eof();
 
 int readConsoleChar(Console& console) {
     std::streambuf* buf = console.in.rdbuf();
-    return buf ? buf->sbumpc() : std::char_traits<char>::eof();
+    return buf ? buf->sbumpc() : kEndOfInput;
+}
+
+// The next character, left in the stream.
+int peekConsoleChar(Console& console) {
+    std::streambuf* buf = console.in.rdbuf();
+    return buf ? buf->sgetc() : kEndOfInput;
+}
+
+// One line of at most `limit` characters, newline included when it fits. A line that ends in CR LF
+// (a script saved by a Windows editor) is read as ending in LF.
+bool readLine(Console& console, std::string& line, std::size_t limit) {
+    console.out.flush();
+    line.clear();
+    while (line.size() < limit) {
+        const int ch = readConsoleChar(console);
+        if (ch == kEndOfInput) return !line.empty();
+        line.push_back(char(ch));
+        if (ch == '\n') break;
+    }
+    if (line.ends_with("\r\n")) {
+        line.erase(line.size() - 2, 1);
+    } else if (line.size() == limit && line.back() == '\r' && peekConsoleChar(console) == '\n') {
+        readConsoleChar(console);
+        line.back() = '\n';
+    }
+    return true;
 }
 
 // Copies the text of an object program, as typed, into the receive buffer: everything up to and
@@ -22,15 +54,40 @@ bool copyObjectText(Board& board) {
     int previous = -1;
     for (;;) {
         const int ch = readConsoleChar(board.console);
-        if (ch == std::char_traits<char>::eof()) return false;
+        if (ch == kEndOfInput) return false;
+        if (ch == '\r' && peekConsoleChar(board.console) == '\n') continue;  // CR LF ends a line as LF does
         putReceiveByte(board, uint8_t(ch));
         if (ch == '\n' && previous == 'E') return true;
         previous = ch;
     }
 }
 
+// A line the running program asks for goes to it as typed, every character and then CR LF, as a
+// terminal's Enter sends them; no simulator command acts on it. A piece of an overlong line has no
+// CR LF: the rest follows when the program asks again.
+bool handLineToProgram(Board& board) {
+    std::string line;
+    if (!readLine(board.console, line, kProgramLineLimit)) return false;
+    const bool cut = line.size() == kProgramLineLimit && line.back() != '\n';
+    if (!cut && line.back() == '\n') line.pop_back();
+    loadReceivePointer(board);
+    for (char c : line) putReceiveByte(board, uint8_t(c));
+    if (!cut) {
+        putReceiveByte(board, '\r');
+        putReceiveByte(board, '\n');
+    }
+    return true;
+}
+
+// The end of input ends the run as Q does.
+int endOfInput(Board& board) {
+    board.stopped = true;
+    return 0;
+}
+
 void endLoggedRun(Board& board) {
-    if (!board.commandLineRead || board.tokens.empty() || board.tokens[0] != "g" || !board.loggingPrepared)
+    if (!board.commandLineRead || board.tokens.empty() || !startsUserProgram(board.tokens[0]) ||
+        !board.loggingPrepared)
         return;
     board.loggingPrepared = false;
     const bool whole = closeLog(board.log);
@@ -50,17 +107,7 @@ void putReceiveByte(Board& board, uint8_t c) {
     write16(cpu, monitor::kReceivePointer, cpu.X);
 }
 
-bool readConsoleLine(Console& console, std::string& line) {
-    console.out.flush();
-    line.clear();
-    while (line.size() < kLineLimit) {
-        const int ch = readConsoleChar(console);
-        if (ch == std::char_traits<char>::eof()) return !line.empty();
-        line.push_back(char(ch));
-        if (ch == '\n') break;
-    }
-    return true;
-}
+bool readConsoleLine(Console& console, std::string& line) { return readLine(console, line, kLineLimit); }
 
 int serveConsoleHooks(Board& board, uint16_t stepAddress, int result) {
     switch (stepAddress) {
@@ -68,24 +115,36 @@ int serveConsoleHooks(Board& board, uint16_t stepAddress, int result) {
             write8(board.cpu, monitor::kStatusCell, 0x02);
             board.inputMode = ConsoleInputMode::Idle;
             break;
-        case monitor::kCharacterOut:
-            board.console.out.put(char(read8(board.cpu, monitor::kDataCell)));
+        case monitor::kCharacterOut: {
+            const char c = char(read8(board.cpu, monitor::kDataCell));
+            board.console.out.put(c);
+            board.outputMidLine = c != '\n';
             board.inputMode = ConsoleInputMode::CommandLine;
             break;
+        }
         case monitor::kInputWait:
-            // The end of console input ends the run as Q does.
-            if (board.inputMode == ConsoleInputMode::CommandLine) {
+            // A running program may ask without printing first: its line is due whatever the mode.
+            if (board.userProgramRunning) {
+                if (!handLineToProgram(board)) return endOfInput(board);
+                board.inputMode = ConsoleInputMode::Idle;
+                board.outputMidLine = false;
+            } else if (board.inputMode == ConsoleInputMode::CommandLine) {
                 std::string line;
-                if (!readConsoleLine(board.console, line)) return 0;
+                if (!readConsoleLine(board.console, line)) return endOfInput(board);
                 board.inputMode = ConsoleInputMode::Idle;
+                board.outputMidLine = false;
                 return interpretCommandLine(board, line);
-            }
-            if (board.inputMode == ConsoleInputMode::ObjectText) {
-                if (!copyObjectText(board)) return 0;
+            } else if (board.inputMode == ConsoleInputMode::ObjectText) {
+                if (!copyObjectText(board)) return endOfInput(board);
                 board.inputMode = ConsoleInputMode::Idle;
+                board.outputMidLine = false;
             }
             break;
-        case monitor::kUserProgramEnd: endLoggedRun(board); break;
+        case monitor::kUserProgramEnd:
+            endLoggedRun(board);
+            board.userProgramRunning = false;
+            break;
+        case monitor::kCommandLoop: board.userProgramRunning = false; break;
         default: break;
     }
     return result;

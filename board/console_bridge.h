@@ -20,8 +20,8 @@ void putReceiveByte(Board& board, uint8_t c);
 // run is to end (Q, end of console input).
 int serveConsoleHooks(Board& board, uint16_t stepAddress, int result);
 
-// One console line of at most 4,095 characters, newline included when it fits. False at end of input
-// with nothing read.
+// One console line of at most 4,095 characters, newline included when it fits; CR LF at its end is
+// read as LF. False at end of input with nothing read.
 bool readConsoleLine(Console& console, std::string& line);
 
 }  // namespace ferrox

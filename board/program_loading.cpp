@@ -1,5 +1,6 @@
 #include "board/program_loading.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "board/monitor.h"
@@ -7,19 +8,51 @@
 #include "progfiles/object_program.h"
 
 namespace ferrox {
+namespace {
 
-bool loadObjectProgram(Board& board, const std::string& name) {
+bool loadFile(Board& board, const std::string& name) {
     std::ifstream file;
     if (!openInputFile(file, name)) {
         board.console.out << "ERROR: Can't open object program file \"" << name << "\" .\n";
-        if (name == monitor::kImageFile) {
-            board.console.out << "       Can't start ferrox\n";
-            board.stopped = true;
-        }
         return false;
     }
     loadObjectRecords(file, board.memory);
     return true;
+}
+
+void cannotStart(Board& board) {
+    board.console.out << "       Can't start ferrox\n";
+    board.stopped = true;
+}
+
+bool opens(const std::string& name) {
+    std::ifstream file;
+    return openInputFile(file, name);
+}
+
+}  // namespace
+
+bool loadObjectProgram(Board& board, const std::string& name) {
+    if (loadFile(board, name)) return true;
+    if (name == monitor::kImageFile) cannotStart(board);
+    return false;
+}
+
+std::string findMonitorImage(const Settings& settings) {
+    const std::string installed =
+        settings.shareFolder.empty()
+            ? std::string()
+            : (std::filesystem::path(settings.shareFolder) / monitor::kImageFile).string();
+    for (const std::string& name : {std::string(monitor::kImageFile), settings.romFile, installed})
+        if (opens(name)) return name;
+    return monitor::kImageFile;
+}
+
+bool loadMonitorImage(Board& board) {
+    if (board.monitorImage.empty()) board.monitorImage = findMonitorImage(board.settings);
+    if (loadFile(board, board.monitorImage)) return true;
+    cannotStart(board);
+    return false;
 }
 
 }  // namespace ferrox

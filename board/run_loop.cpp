@@ -5,6 +5,7 @@
 #include "board/console_bridge.h"
 #include "board/monitor.h"
 #include "board/program_loading.h"
+#include "board/run_limits.h"
 #include "board/terminal.h"
 #include "core/instruction_cycle.h"
 #include "tracelog/execution_log.h"
@@ -44,13 +45,14 @@ void breakIn(Board& board) {
 
 bool startBoard(Board& board) {
     board.memory.bytes.fill(0x00);
-    if (!loadObjectProgram(board, monitor::kImageFile)) return false;
+    if (!loadMonitorImage(board)) return false;
     board.cpu.PC = monitor::kColdStart;
     return true;
 }
 
 void reset(Board& board) {
-    if (!loadObjectProgram(board, monitor::kImageFile)) return;
+    board.userProgramRunning = false;
+    if (!loadMonitorImage(board)) return;
     Cpu& cpu = board.cpu;
     cpu.DP = 0x00;
     cpu.F = 1;
@@ -83,7 +85,7 @@ inline int finishStep(Board& board, uint16_t at) {
     const DecodedInstruction d = decodeInstruction(cpu);
     if (logged) writeLogInstruction(board.log, d.code, operandLength(d.code), d.operand);
     dec_exec(cpu, d);
-    if (logged) writeLogSnapshot(board.log, cpu, board.watchList);
+    if (logged && !writeLogSnapshot(board.log, cpu, board.watchList)) reportLogLimit(board);
     return finishStep(board, at);
 }
 
@@ -145,7 +147,8 @@ namespace {
 }
 
 int runBoard(Board& board) {
-    if (startBoard(board)) runSteps(board, UINT64_MAX);
+    const uint64_t limit = board.settings.maxSteps ? board.settings.maxSteps : UINT64_MAX;
+    if (startBoard(board) && runSteps(board, limit) == limit && !board.stopped) reportStepLimit(board);
     const std::string logName = board.log.name;
     if (isOpen(board.log) && !closeLog(board.log))
         board.console.out << "ERROR: Can't write log file \"" << logName << "\" completely\n";

@@ -1,11 +1,11 @@
 * key.asm - ask for a key, then show it and its code in hexadecimal. Type a letter and Enter.
-* (The monitor hands a program the first character of the line, then CR and LF.)
+* (A program gets the whole typed line, then CR and LF: the key is its first character.)
 
         INCLUDE "board.inc"
 
         ORG     USERRAM
 START   LDX     #ASK
-        JSR     PUTS            printing the question also makes the terminal ready for a line
+        JSR     PUTS            the question
         JSR     GETCH           the key
         TFR     A,B
 SKIP    JSR     GETCH           drop the rest of the line, up to its LF

@@ -51,6 +51,7 @@ void flushPending(ExecutionLog& log) {
     if (log.file && !log.pending.empty() &&
         std::fwrite(log.pending.data(), 1, log.pending.size(), log.file) != log.pending.size())
         log.failed = true;
+    log.written += log.pending.size();
     log.pending.clear();
 }
 
@@ -86,7 +87,7 @@ void monitorBuffer(Out& out, const Cpu& cpu, std::string_view heading, uint16_t 
 
 }  // namespace
 
-bool openLog(ExecutionLog& log, const std::string& name) {
+bool openLog(ExecutionLog& log, const std::string& name, uint64_t limit) {
     closeLog(log);
     if (name.find('\0') != std::string::npos) return false;  // it would name some other file
     // Opened without blocking, so that a pipe with no reader fails at once; writes block as usual.
@@ -100,6 +101,8 @@ bool openLog(ExecutionLog& log, const std::string& name) {
     }
     log.name = name;
     log.failed = false;
+    log.limit = limit;
+    log.written = 0;
     log.pending.reserve(kFlushAt + 4096);
     return true;
 }
@@ -113,6 +116,7 @@ bool closeLog(ExecutionLog& log) {
 }
 
 void writeLogHeader(ExecutionLog& log, uint16_t stepAddress) {
+    log.recordStart = log.pending.size();
     Out out{log.pending};
     out << "\n>>>";
     out.hex(stepAddress, 4) << "  ";
@@ -129,7 +133,7 @@ void writeLogInstruction(ExecutionLog& log, uint32_t code, int operandLength, ui
         out << "  ";
 }
 
-void writeLogSnapshot(ExecutionLog& log, const Cpu& cpu, const std::vector<uint16_t>& watchList) {
+bool writeLogSnapshot(ExecutionLog& log, const Cpu& cpu, const std::vector<uint16_t>& watchList) {
     Out out{log.pending};
     out << descriptionText(cpu.description) << '\n';
     out << "-->Exec Result                                                     EFHINZVC\n";
@@ -177,7 +181,13 @@ void writeLogSnapshot(ExecutionLog& log, const Cpu& cpu, const std::vector<uint1
     monitorBuffer(out, cpu, "  -- lprbf ---\n", 0x0F00);
     out << '\n';
 
+    if (log.limit != 0 && log.written + log.pending.size() > log.limit) {
+        log.pending.resize(log.recordStart);
+        closeLog(log);
+        return false;
+    }
     if (log.pending.size() >= kFlushAt) flushPending(log);
+    return true;
 }
 
 }  // namespace ferrox

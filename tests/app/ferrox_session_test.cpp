@@ -154,19 +154,18 @@ TEST_F(SessionFixture, LoggedRunOfAnExample) {
 }
 
 // Each example runs traced; every record of its log belongs to the example's own code, and the run
-// ends back at the prompt with the log closed.
+// ends back at the prompt with the log closed, also when the program read a line.
 TEST_F(SessionFixture, EveryExampleRunsTraced) {
     struct Case {
         const char* name;
         const char* typed;   // what the program reads, if anything
         const char* prints;  // between the start and the stop messages
         const char* firstRecord;
-        bool stops;  // the end of the run stops the log only when the last line typed was the g command
     };
     const Case kCases[] = {
-        {"hello", "", "hello, 6809!\n", ">>>1000  8e|100f  ldx #$hhhh (Immediate)\n", true},
-        {"sum", "", "087f\n", ">>>1000  8e|1029  ldx #$hhhh (Immediate)\n", true},
-        {"key", "x\n", "press a key: you pressed x, code 78\n", ">>>1000  8e|", false},
+        {"hello", "", "hello, 6809!\n", ">>>1000  8e|100f  ldx #$hhhh (Immediate)\n"},
+        {"sum", "", "087f\n", ">>>1000  8e|1029  ldx #$hhhh (Immediate)\n"},
+        {"key", "x\n", "press a key: you pressed x, code 78\n", ">>>1000  8e|"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -176,10 +175,7 @@ TEST_F(SessionFixture, EveryExampleRunsTraced) {
         const std::string start =
             "User program with logging starts........ Generating " + base + ".log ......\n";
         const std::string stop =
-            std::string(c.stops
-                            ? "User program with logging stopped. (Preparation for logging is cancelled.)\n"
-                            : "") +
-            "> ";
+            "User program with logging stopped. (Preparation for logging is cancelled.)\n> ";
         EXPECT_NE(out.find(start + c.prints + stop), std::string::npos) << out;
         const std::string log = readFile(base + ".log");
         EXPECT_EQ(log.rfind(std::string("\n") + c.firstRecord, 0), 0u) << log.substr(0, 120);

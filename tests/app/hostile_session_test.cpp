@@ -33,7 +33,7 @@ TEST_F(SessionFixture, HostileSessionsEndCleanly) {
     const Case kCases[] = {
         {"a NUL byte inside a command line", "m 1000 41\0 42\nd 1000\nQ\n"s, "1000: 41 "},
         {"a 1 MB line, then a command", std::string(1 << 20, 'x') + "\nd 1000\nQ\n", "1000: 00 "},
-        {"CR LF line ends: the CR stays part of the last word", "d 1000\r\nQ\r\n", "1000: 00 "},
+        {"CR LF line ends", "d 1000\r\nQ\r\n", "1000: 00 "},
         {"a lone CR is an ordinary character", "m 1000 41\rd 1000\nQ\n", "bad value: nothing written"},
         {"S of a folder", "S folder.obj\nQ\n", "ERROR: Can't open object program file \"folder.obj\" .\n"},
         {"S of a pipe", "S pipe.obj\nQ\n", "ERROR: Can't open object program file \"pipe.obj\" .\n"},

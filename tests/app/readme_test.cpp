@@ -4,9 +4,11 @@
 // A block is a ```console fence whose first line starts with "$ ". For "$ ferrox" the block is a
 // terminal session: every line that starts with the prompt "> " carries the line typed there, and
 // after a typed "s" the lines up to one ending in E are the pasted object text. Any other command runs
-// in a shell with the build's programs on its PATH and must print exactly the rest of the block.
+// in a shell with the build's programs on its PATH and must print exactly the rest of the block; a
+// block may be indented as a whole (inside a list item), and a last line "> " is a prompt at the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -32,12 +34,16 @@ std::vector<Block> consoleBlocks(const std::string& readme) {
     int number = 0;
     Block* open = nullptr;
     bool inFence = false;
+    std::size_t indent = 0;  // of the fence: a block inside a list item is indented as a whole
     while (std::getline(in, text)) {
         ++number;
-        if (!inFence && text == "```console") {
+        const std::size_t start = std::min(text.find_first_not_of(' '), text.size());
+        if (!inFence && text.substr(start) == "```console") {
             inFence = true;
+            indent = start;
             continue;
         }
+        text.erase(0, std::min(start, indent));
         if (inFence && text == "```") {
             inFence = false;
             open = nullptr;
@@ -121,10 +127,14 @@ TEST_F(SessionFixture, ReadmeTranscripts) {
             EXPECT_EQ(asOnTerminal(output, b.shown), shown);
         } else {
             const std::string command = "cd '" + folder.string() +
-                                        "' && PATH='" FERROX_BIN_FOLDER "':\"$PATH\" " + b.command +
-                                        " > command.out 2>&1";
+                                        "' && export PATH='" FERROX_BIN_FOLDER "':\"$PATH\" && { " +
+                                        b.command + "\n} > command.out 2>&1";
             EXPECT_EQ(std::system(command.c_str()), 0) << readFile("command.out");
-            EXPECT_EQ(readFile("command.out"), joined(b.shown));
+            // A piped ferrox session, too, ends at a prompt with no newline after it.
+            const std::string output = readFile("command.out");
+            std::string shown = joined(b.shown);
+            if (output.ends_with("> ") && shown.ends_with("> \n")) shown.pop_back();
+            EXPECT_EQ(output, shown);
         }
     }
 }

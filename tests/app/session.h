@@ -49,11 +49,12 @@ struct SessionFixture : ::testing::Test {
     }
 
     // Feeds `input` to ferrox on its standard input; returns the console output. `status` gets the
-    // exit status.
-    std::string run(const std::string& input, int* status = nullptr) const {
+    // exit status. `environment` is put before the command (NAME=value ...).
+    std::string run(const std::string& input, int* status = nullptr,
+                    const std::string& environment = "") const {
         writeFile("session.in", input);
-        const std::string command =
-            "cd '" + folder.string() + "' && timeout 20 '" FERROX_BINARY "' < session.in > session.out 2>&1";
+        const std::string command = "cd '" + folder.string() + "' && " + environment +
+                                    " timeout 20 '" FERROX_BINARY "' < session.in > session.out 2>&1";
         const int rc = std::system(command.c_str());
         if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
         return readFile("session.out");

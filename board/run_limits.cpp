@@ -1,0 +1,24 @@
+#include "board/run_limits.h"
+
+namespace ferrox {
+namespace {
+
+// The notices stand on a line of their own, also when a program has printed half a line.
+std::ostream& freshLine(Board& board) {
+    if (board.outputMidLine) board.console.out << '\n';
+    board.outputMidLine = false;
+    return board.console.out;
+}
+
+}  // namespace
+
+void reportLogLimit(Board& board) {
+    freshLine(board) << "Logging stopped: " << board.log.name
+                     << " reached its size limit (FERROX_LOG_LIMIT=" << board.settings.logLimitText << ").\n";
+}
+
+void reportStepLimit(Board& board) {
+    freshLine(board) << "Stopped after " << board.settings.maxSteps << " instructions (FERROX_MAX_STEPS).\n";
+}
+
+}  // namespace ferrox

@@ -1,0 +1,15 @@
+// The two limits a run can reach, for those who run many programs unattended: the size of the
+// execution log (FERROX_LOG_LIMIT) and the number of instructions (FERROX_MAX_STEPS).
+#pragma once
+
+#include "board/board.h"
+
+namespace ferrox {
+
+// The log has just been closed at its size limit: one console line; the program goes on untraced.
+void reportLogLimit(Board& board);
+
+// The run has executed FERROX_MAX_STEPS instructions: one console line; the run then ends as Q does.
+void reportStepLimit(Board& board);
+
+}  // namespace ferrox

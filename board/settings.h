@@ -1,0 +1,32 @@
+// What ferrox takes from its environment: where to find the monitor's image, how large a trace log may
+// grow, and how many instructions a run may execute. Read once at start, before the board runs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace ferrox {
+
+struct Settings {
+    std::string romFile;              // FERROX_ROM: the monitor image when kernrom.obj is not here
+    std::string shareFolder;          // the installed share/ferrox, where kernrom.obj is looked for last
+    uint64_t logLimit = 1ull << 30;   // FERROX_LOG_LIMIT in bytes; 0: no limit
+    std::string logLimitText = "1G";  // the limit as written, for the console
+    uint64_t maxSteps = 0;            // FERROX_MAX_STEPS; 0: no limit
+};
+
+// A count as the variables take it: decimal digits with an optional K, M or G (either case) for
+// 1024, 1024^2 or 1024^3. Nothing when the text is not one, or too large.
+std::optional<uint64_t> parseCount(std::string_view text);
+
+// Reads FERROX_ROM, FERROX_LOG_LIMIT and FERROX_MAX_STEPS through `lookup` (getenv in the program); an
+// unset or empty variable keeps its default. False, with one line on `errors`, when a value is not a
+// count.
+bool readSettings(const std::function<const char*(const char*)>& lookup, Settings& settings,
+                  std::ostream& errors);
+
+}  // namespace ferrox
