@@ -229,14 +229,15 @@ MSAY    JSR     PUTS
 
 * g addr: call the program through GOCALL, so that its RTS lands on $FE89, with the
 * breakpoints in place. A program stopped before is forgotten.
+* The program starts with D, X and the flags as GETHEX left them, as it always has.
 CMDG    JSR     GETHEX
         LBCS    BADARG
-        TFR     D,X
         CLR     >STOPPED
-        PSHS    X
         JSR     PLACE
-        PULS    X
         LDS     #STACK
+        LDD     >VALUE
+        ANDCC   #$FE
+        TFR     D,X
         JMP     GOCALL
 
 * h: the monitor's commands.
