@@ -25,8 +25,8 @@ enum Form : int {
     kRelative8 = 7,
     kRelative16 = 8,
     kRegisterPair = 9,
-    kListOnS = 10,  // bit 6 of the list is U
-    kListOnU = 11,  // bit 6 of the list is S
+    kListOnS = 10,                  // bit 6 of the list is U
+    kListOnU = 11,                  // bit 6 of the list is S
     kNotAcceptedWithPostbyte = 15,  // the processor takes a postbyte after the code too
 };
 
@@ -66,7 +66,8 @@ int formOf(const Instruction& in, AddressMode mode) {
         case AddressMode::Relative: return s.kind == Kind::LongBranch ? kRelative16 : kRelative8;
         default:
             if (s.kind == Kind::RegisterPair) return kRegisterPair;
-            if (s.postbyte == &pushRegisters<&Cpu::U, &Cpu::S> || s.postbyte == &pullRegisters<&Cpu::U, &Cpu::S>)
+            if (s.postbyte == &pushRegisters<&Cpu::U, &Cpu::S> ||
+                s.postbyte == &pullRegisters<&Cpu::U, &Cpu::S>)
                 return kListOnU;
             return kListOnS;
     }
@@ -106,7 +107,8 @@ std::string spelling(const Instruction& in) {
 
 void writeBytes(std::FILE* out, const char* label, const int* values, int count) {
     for (int i = 0; i < count; ++i) {
-        if (i % 16 == 0) std::fprintf(out, i == 0 ? "%-8sFCB     " : "\n        FCB     ", i == 0 ? label : "");
+        if (i % 16 == 0)
+            std::fprintf(out, i == 0 ? "%-8sFCB     " : "\n        FCB     ", i == 0 ? label : "");
         std::fprintf(out, "%s$%02x", i % 16 ? "," : "", values[i] & 0xFF);
     }
     std::fprintf(out, "\n");
@@ -156,7 +158,8 @@ bool writeTables(std::FILE* out) {
         postbytes[pb] = f.accepted ? f.operandLength : 0xFF;
         pairs[pb] = isRegisterPair(uint8_t(pb)) ? 1 : 0;
     }
-    std::fprintf(out, "\n* Indexed postbytes: the operand bytes that follow, or $ff when the form does not exist.\n");
+    std::fprintf(
+        out, "\n* Indexed postbytes: the operand bytes that follow, or $ff when the form does not exist.\n");
     writeBytes(out, "POSTBYT", postbytes, 256);
     std::fprintf(out, "\n* EXG/TFR postbytes: 1 when they name two registers the processor exchanges.\n");
     writeBytes(out, "PAIRS", pairs, 256);

@@ -45,20 +45,22 @@ std::string regs(const char* word, const char* pc, const char* rest) {
 }
 
 TEST_F(DebuggerSession, BreakpointInALoopHitThreeTimes) {
-    const std::string out = run("S p.obj\nb 1004\ng 1000\nd 1000\nc\nc\nm 0041  07\nr\nk\nb\nc\nr\nd 1000\nQ\n");
+    const std::string out =
+        run("S p.obj\nb 1004\ng 1000\nd 1000\nc\nc\nm 0041  07\nr\nk\nb\nc\nr\nd 1000\nQ\n");
     const std::string dump1000 = "1000: 4f c6 03 4c 5a 26 fc bd 10 19 81 03 27 01 12 81  O..LZ&......'...\n";
-    std::string expected =
-        kBanner + "> > > " + regs("brk", "1004", "a=01 b=03 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80") + "> " +
-        dump1000;  // the breakpoint's own byte (5a, DECB) shows, not SWI
+    std::string expected = kBanner + "> > > " +
+                           regs("brk", "1004", "a=01 b=03 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80") + "> " +
+                           dump1000;  // the breakpoint's own byte (5a, DECB) shows, not SWI
     EXPECT_EQ(out.substr(0, expected.size()), expected) << out;
     // Each c runs DECB at the breakpoint once and stops there again the next time round.
-    EXPECT_NE(out.find("\n> " + regs("brk", "1004", "a=02 b=02 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80") + "> " +
-                       regs("brk", "1004", "a=03 b=01 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80") + "> > " +
-                       regs("reg", "1004", "a=07 b=01 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80")),
+    EXPECT_NE(out.find("\n> " + regs("brk", "1004", "a=02 b=02 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80") +
+                       "> " + regs("brk", "1004", "a=03 b=01 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80") +
+                       "> > " + regs("reg", "1004", "a=07 b=01 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80")),
               std::string::npos)
         << out;
     // k removed it; the program then runs to its end (A was changed to 7: neither branch is taken).
-    EXPECT_NE(out.find("> > breakpoints: none\n> !> no program is stopped\n> " + dump1000), std::string::npos) << out;
+    EXPECT_NE(out.find("> > breakpoints: none\n> !> no program is stopped\n> " + dump1000), std::string::npos)
+        << out;
 }
 
 TEST_F(DebuggerSession, StepIntoASubroutineAndThroughBranches) {
@@ -102,8 +104,9 @@ TEST_F(DebuggerSession, ProgramsOwnSwiKeepsItStopped) {
               "        RTS\n");
     ASSERT_EQ(assemble("s.asm"), 0) << readFile("asm.out");
     const std::string out = run("S s.obj\ng 1000\nr\nc\nc\nr\nQ\n");
-    EXPECT_EQ(out, kBanner + "> > " + regs("swi", "1003", "a=12 b=00 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80") +
-                       "> " + regs("reg", "1003", "a=12 b=00 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80") + "> " +
+    EXPECT_EQ(out, kBanner + "> > " +
+                       regs("swi", "1003", "a=12 b=00 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80") + "> " +
+                       regs("reg", "1003", "a=12 b=00 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80") + "> " +
                        regs("swi2", "1007", "a=34 b=00 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80") +
                        "> > no program is stopped\n> ");
 }
@@ -149,7 +152,8 @@ TEST_F(SessionFixture, DebuggerRefusals) {
         {"b d000\n", "not inside the monitor's break handler\n"},
         {"b\n", "breakpoints: none\n"},
         {"b 1000\nb 1001\nb 1002\nb 1003\nb 1004\nb 1005\nb 1006\nb 1007\nb 1000\nb\nb 1008\n",
-         "> > > > > > > > > breakpoints: 1000 1001 1002 1003 1004 1005 1006 1007\n> all 8 breakpoints are set\n"},
+         "> > > > > > > > > breakpoints: 1000 1001 1002 1003 1004 1005 1006 1007\n> all 8 breakpoints are "
+         "set\n"},
         {"b 1003\nb 1001\nk 1003\nb\n", "> > > breakpoints: 1001\n"},
         {"x\n", "unknown command: h lists the monitor's, ? the simulator's own\n"},
     };
@@ -162,8 +166,8 @@ TEST_F(SessionFixture, DebuggerRefusals) {
 
 TEST_F(SessionFixture, HelpListsTheMonitorsCommands) {
     const std::string out = run("h\nQ\n");
-    for (const char* command : {"\nd [addr] ", "\nm addr hh.. ", "\ns ", "\ng addr ", "\nb [addr] ", "\nk [addr] ",
-                                "\nc ", "\nt ", "\nr ", "\nu [addr] ", "\nh "})
+    for (const char* command : {"\nd [addr] ", "\nm addr hh.. ", "\ns ", "\ng addr ", "\nb [addr] ",
+                                "\nk [addr] ", "\nc ", "\nt ", "\nr ", "\nu [addr] ", "\nh "})
         EXPECT_NE(("\n" + out.substr(kBanner.size() + 2)).find(command), std::string::npos) << command;
 }
 
