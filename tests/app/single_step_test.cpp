@@ -10,6 +10,7 @@
 // page, so ferrox's memory and the model's agree wherever an instruction reads.
 #include <cstring>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,6 +58,7 @@ struct Generator {
     std::mt19937 random{6809};
     std::vector<std::pair<const Instruction*, AddressMode>> all, flow;
     std::vector<std::vector<uint8_t>> refused;
+    std::set<std::pair<const Instruction*, AddressMode>> made;
 
     Generator() {
         for (const Instruction& in : kInstructions)
@@ -120,6 +122,7 @@ struct Generator {
         }
         const auto& pool = kind < 45 ? flow : all;
         const auto [row, mode] = pool[std::size_t(in(0, int(pool.size()) - 1))];
+        made.insert({row, mode});
         const uint16_t opcode = opcodeIn(*row, mode);
         if (opcode > 0xFF) c.code.push_back(uint8_t(opcode >> 8));
         c.code.push_back(uint8_t(opcode));
@@ -256,6 +259,8 @@ TEST_F(SessionFixture, StepStopsWhereTheProcessorGoes) {
         at = end;
     }
     EXPECT_EQ(n, expected.size()) << "every t stops once";
+    for (const auto& [row, mode] : generator.flow)
+        EXPECT_EQ(generator.made.count({row, mode}), 1u) << row->mnemonic << " was never stepped";
 }
 
 }  // namespace
