@@ -65,7 +65,7 @@ IFORM   EQU     $0038           flow * 16 + form, from opcodes.inc,
 IPB     EQU     $0039           its postbyte,
 IARG    EQU     $003A           where its offset, address or value starts,
 INEXT   EQU     $003C           and where the processor goes on after it
-EADDR   EQU     $003E           a word kept between two steps
+EADDR   EQU     $003E           scratch word: a register value while EXG is done
 KEPT    EQU     KEPTCC          the kept registers, $0040-$004D (board.inc)
 WORK    EQU     $004E           scratch
 FIRST   EQU     $004F           scratch
