@@ -136,6 +136,22 @@ TEST_F(DebuggerSession, DisassemblyFromThePcThenOnward) {
     EXPECT_EQ(out.substr(out.size() - from1000.size()), from1000) << out;
 }
 
+// A reset while the program runs (here typed while it waits for a key) finds the breakpoints in
+// memory: the cold start puts the program's bytes back and forgets the breakpoints.
+TEST_F(SessionFixture, ResetWhileRunningPutsTheProgramsBytesBack) {
+    writeFile("k.asm",
+              "        INCLUDE \"board.inc\"\n"
+              "        ORG     $1000\n"
+              "        LDA     #'?'\n"
+              "        JSR     PUTCH\n"
+              "        JSR     GETCH\n"
+              "        RTS\n");
+    ASSERT_EQ(assemble("k.asm"), 0) << readFile("asm.out");
+    const std::string out = run("S k.obj\nb 1008\ng 1000\nR\nd 1000\nb\nr\nQ\n");
+    EXPECT_NE(out.find("?" + kBanner + "> 1000: 86 3f bd ff 00 bd ff 03 39 00"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n> breakpoints: none\n> no program is stopped\n> "), std::string::npos) << out;
+}
+
 TEST_F(SessionFixture, DebuggerRefusals) {
     struct Case {
         const char* input;
