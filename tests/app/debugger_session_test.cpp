@@ -111,6 +111,20 @@ TEST_F(DebuggerSession, ProgramsOwnSwiKeepsItStopped) {
                        "> > no program is stopped\n> ");
 }
 
+// A breakpoint on the program's own SWI: c runs the SWI, which shows itself as always.
+TEST_F(SessionFixture, BreakpointOnTheProgramsOwnSwi) {
+    writeFile("s.asm",
+              "        ORG     $1000\n"
+              "        LDA     #$12\n"
+              "        SWI\n"
+              "        RTS\n");
+    ASSERT_EQ(assemble("s.asm"), 0) << readFile("asm.out");
+    const std::string out = run("S s.obj\nb 1002\ng 1000\nc\nc\nQ\n");
+    EXPECT_EQ(out, kBanner + "> > > " +
+                       regs("brk", "1002", "a=12 b=00 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80") + "> " +
+                       regs("swi", "1003", "a=12 b=00 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80") + "> > ");
+}
+
 TEST_F(DebuggerSession, DisassemblyFromThePcThenOnward) {
     const std::string out = run("S p.obj\nb 1013\ng 1000\nu\nu 1000\nQ\n");
     const std::string fromPc =
