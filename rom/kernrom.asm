@@ -6,12 +6,29 @@
 *   s                     receive an object program: record lines "@aaaa dd..dd[cc]" up to a
 *                         line that ends in E
 *   g addr                call the program at addr; when it returns the monitor prompts again
+*   b [addr]              set a breakpoint at addr (at most 8); b alone lists them
+*   k [addr]              remove the breakpoint at addr; k alone removes them all
+*   c                     continue the stopped program from its kept registers
+*   t                     run one instruction of the stopped program and stop again
+*   r                     show the kept registers of the stopped program
+*   u [addr]              disassemble 16 instructions from addr (alone: on from the last u, else
+*                         from the stopped program's pc)
+*   h                     list the commands
+*
+* A program stops at a breakpoint, after t, or at its own SWI; the monitor then keeps its
+* registers at KEPTCC..KEPTS (board.inc). Breakpoints are SWI codes that sit in memory only while
+* the program runs: whenever the monitor has control the program's own bytes are back in place.
+* The monitor's own stack is below $0300, apart from any stack of the program, so a stopped
+* program's stack stays as it was.
 *
 * The terminal is served by the simulator at fixed instruction addresses: it marks the line
 * ready after the instruction at $FDD6, sends the character in the data cell after the one at
 * $FDDF, and fills the receive buffer after the one at $FDE5, which runs only while that buffer
 * is empty. Cold start is at $FE09, the command loop at $FE3A, and a program called by g returns
 * to $FE89. All RAM is addressed extended, so a program may leave DP anywhere.
+
+KERNROM EQU     1               board.inc: only the kept registers
+        INCLUDE "board.inc"
 
 * Terminal cells and the receive ring buffer
 STATUS  EQU     $8000           line status: bit 1 set when a character can be sent
@@ -33,11 +50,37 @@ RSUM    EQU     $0022           checksum of an object record
 RECORDS EQU     $0024           records loaded by s
 LINENO  EQU     $0026           object text line number
 LASTCH  EQU     $0028           last character of a received line
+UNEXT   EQU     $002A           where the next u starts
+UHAVE   EQU     $002C           non-zero once u has shown something
+STOPPED EQU     $002D           non-zero while a program is stopped and its registers are kept
+PLACED  EQU     $002E           non-zero while the breakpoints' SWI codes are in memory
+MODE    EQU     $002F           why the program runs one instruction: RUNSTEP, RUNCONT, or 0
+STEPAT  EQU     $0030           where that instruction's SWI sits
+STEPSAV EQU     $0032           the byte it replaced
+SWIEND  EQU     $0033           set when the program's own SWI passes $FE89: it stays stopped
+IADDR   EQU     $0034           the decoded instruction: its address,
+IOP     EQU     $0036           its code (after a page prefix),
+IMNEM   EQU     $0037           its mnemonic number, 0 when the processor does not accept it,
+IFORM   EQU     $0038           flow * 16 + form, from opcodes.inc,
+IPB     EQU     $0039           its postbyte,
+IARG    EQU     $003A           where its offset, address or value starts,
+INEXT   EQU     $003C           and where the processor goes on after it
+EADDR   EQU     $003E           scratch word: a register value while EXG is done
+KEPT    EQU     KEPTCC          the kept registers, $0040-$004D (board.inc)
+WORK    EQU     $004E           scratch
+FIRST   EQU     $004F           scratch
+BPTAB   EQU     $0050           breakpoints: address, original byte, in use; BPMAX of them
+BPMAX   EQU     8
+BPEND   EQU     BPTAB+4*BPMAX
+CONDRUN EQU     $0070           a branch built here decides a condition on the kept CC
+PLIST   EQU     $0077           register list being pulled
+POTHER  EQU     $0078           where bit 6 of that list goes in KEPT
 
 LRDBF   EQU     $0100           the command line, zero-terminated
 LINEMAX EQU     128
 LPRBF   EQU     $0F00           staging for the bytes of an m command or an object record
-STACK   EQU     $1000           the stack grows down from here
+MSTACK  EQU     $0300           the monitor's own stack grows down from here
+STACK   EQU     $1000           g starts a program with S here
 GOCALL  EQU     $FE87           JSR ,X: its return address is $FE89
 
 LF      EQU     $0A
@@ -57,6 +100,14 @@ COLDINI CLRA
         STX     >RDPTR
         LDX     #$1000
         STX     >DUMPAT
+        JSR     LIFT            put back any SWI a reset left in memory
+        LDX     #BPTAB
+CLEARBP CLR     ,X+
+        CMPX    #BPEND
+        BNE     CLEARBP
+        CLR     >STOPPED
+        CLR     >SWIEND
+        CLR     >UHAVE
         LDX     #BANNER
         JSR     PUTS
         JMP     LOOP
@@ -76,6 +127,20 @@ MAIN    LDX     #PROMPT
         LBEQ    CMDS
         CMPA    #'g'
         LBEQ    CMDG
+        CMPA    #'b'
+        LBEQ    CMDB
+        CMPA    #'k'
+        LBEQ    CMDK
+        CMPA    #'c'
+        LBEQ    CMDC
+        CMPA    #'t'
+        LBEQ    CMDT
+        CMPA    #'r'
+        LBEQ    CMDR
+        CMPA    #'u'
+        LBEQ    CMDU
+        CMPA    #'h'
+        LBEQ    CMDH
         LDX     #MSGUNK
         JSR     PUTS
         JMP     LOOP
@@ -162,11 +227,23 @@ MUSAGE  LDX     #MSGMUSE
 MSAY    JSR     PUTS
         JMP     LOOP
 
-* g addr: call the program through GOCALL, so that its RTS lands on $FE89.
+* g addr: call the program through GOCALL, so that its RTS lands on $FE89, with the
+* breakpoints in place. A program stopped before is forgotten.
+* The program starts with D, X and the flags as GETHEX left them, as it always has.
 CMDG    JSR     GETHEX
         LBCS    BADARG
+        CLR     >STOPPED
+        JSR     PLACE
+        LDS     #STACK
+        LDD     >VALUE
+        ANDCC   #$FE
         TFR     D,X
         JMP     GOCALL
+
+* h: the monitor's commands.
+CMDH    LDX     #HELP
+        JSR     PUTS
+        JMP     LOOP
 
 * s: object text up to a line ending in E. Nothing is printed before the text has arrived.
 CMDS    LDD     #0
@@ -408,63 +485,13 @@ PUTNL   PSHS    CC,A
         PULS    CC,A,PC
 
 *****************************************************************************
-* SWI, SWI2, SWI3: show the stacked registers and go back to the monitor through $FE89.
-
-SWIH    LDX     #TXTSWI
-        BRA     SWISHOW
-SWI2H   LDX     #TXTSWI2
-        BRA     SWISHOW
-SWI3H   LDX     #TXTSWI3
-SWISHOW TFR     S,U
-        JSR     PUTS
-        LDX     #TXTPC
-        JSR     PUTS
-        LDD     10,U
-        JSR     PUTHEX4
-        LDX     #TXTA
-        JSR     PUTS
-        LDA     1,U
-        JSR     PUTHEX2
-        LDX     #TXTB
-        JSR     PUTS
-        LDA     2,U
-        JSR     PUTHEX2
-        LDX     #TXTX
-        JSR     PUTS
-        LDD     4,U
-        JSR     PUTHEX4
-        LDX     #TXTY
-        JSR     PUTS
-        LDD     6,U
-        JSR     PUTHEX4
-        LDX     #TXTU
-        JSR     PUTS
-        LDD     8,U
-        JSR     PUTHEX4
-        LDX     #TXTS
-        JSR     PUTS
-        TFR     U,D
-        ADDD    #12
-        JSR     PUTHEX4
-        LDX     #TXTDP
-        JSR     PUTS
-        LDA     3,U
-        JSR     PUTHEX2
-        LDX     #TXTCC
-        JSR     PUTS
-        LDA     ,U
-        JSR     PUTHEX2
-        JSR     PUTNL
-        JMP     $FE89
-
-*****************************************************************************
 * Texts
 
-BANNER  FCC     "ferrox 6809 monitor - commands: d [addr], m addr hh.., s, g addr"
+BANNER  FCC     "ferrox 6809 monitor - commands: d m s g b k c t r u (h explains them)"
         FCB     LF,0
 PROMPT  FCC     "> "
         FCB     0
-MSGUNK  FCC     "unknown command: use d, m, s or g (? lists the simulator's own)"
+MSGUNK  FCC     "unknown command: h lists the monitor's, ? the simulator's own"
         FCB     LF,0
 MSGADDR FCC     "bad address"
         FCB     LF,0
@@ -480,6 +507,50 @@ MSGLOAD FCC     "loaded "
         FCB     0
 MSGRECS FCC     " records"
         FCB     LF,0
+HELP    FCC     "d [addr]     dump 256 bytes (alone: on from the last dump)"
+        FCB     LF
+        FCC     "m addr hh..  write up to 16 bytes from addr"
+        FCB     LF
+        FCC     "s            receive an object program, up to a line ending in E"
+        FCB     LF
+        FCC     "g addr       run the program at addr"
+        FCB     LF
+        FCC     "b [addr]     set a breakpoint at addr (alone: list them)"
+        FCB     LF
+        FCC     "k [addr]     remove the breakpoint at addr (alone: remove them all)"
+        FCB     LF
+        FCC     "c            continue the stopped program"
+        FCB     LF
+        FCC     "t            run one instruction of the stopped program"
+        FCB     LF
+        FCC     "r            show the stopped program's registers (kept at 0040-004d)"
+        FCB     LF
+        FCC     "u [addr]     disassemble 16 instructions (alone: on from the last u)"
+        FCB     LF
+        FCC     "h            this list (? lists the simulator's own commands)"
+        FCB     LF,0
+MSGSTOP FCC     "no program is stopped"
+        FCB     LF,0
+MSGZONE FCC     "not inside the monitor's break handler"
+        FCB     LF,0
+MSGFULL FCC     "all 8 breakpoints are set"
+        FCB     LF,0
+MSGNOBP FCC     "no breakpoint there"
+        FCB     LF,0
+MSGUUSE FCC     "usage: u addr"
+        FCB     LF,0
+TXTBPS  FCC     "breakpoints:"
+        FCB     0
+TXTNONE FCC     " none"
+        FCB     0
+TXTPCR  FCC     ",pcr"
+        FCB     0
+TXTBRK  FCC     "brk"
+        FCB     0
+TXTSTP  FCC     "stp"
+        FCB     0
+TXTREG  FCC     "reg"
+        FCB     0
 TXTSWI  FCC     "swi"
         FCB     0
 TXTSWI2 FCC     "swi2"
@@ -504,6 +575,21 @@ TXTDP   FCC     " dp="
         FCB     0
 TXTCC   FCC     " cc="
         FCB     0
+        IF      * > $FDD4
+        ERR     "the monitor's main code has grown into the terminal routines at $FDD4"
+        ENDIF
+
+*****************************************************************************
+* The debugger: breakpoints, the stop of a program, single step and the disassembler, with the
+* instruction tables written from the processor's own (opcodes.inc, made by the build).
+
+        ORG     $D000
+        INCLUDE "debug.inc"
+        INCLUDE "disasm.inc"
+        INCLUDE "opcodes.inc"
+        IF      * > $F000
+        ERR     "the debugger has grown into the monitor's main code at $F000"
+        ENDIF
 
 *****************************************************************************
 * The terminal routines, at the addresses the simulator watches.
@@ -534,19 +620,17 @@ GETC0   PSHS    X
         BRA     GETCHK
 
         ORG     $FE09
-COLD    LDS     #STACK          cold start
+COLD    LDS     #MSTACK         cold start
         JMP     COLDINI
 
         ORG     $FE3A
-LOOP    LDS     #STACK          the command loop: safe to enter at any time
+LOOP    LDS     #MSTACK         the command loop: safe to enter at any time
         JMP     MAIN
 
         ORG     GOCALL
         JSR     ,X              g: call the user program
-USEREND LDS     #STACK          $FE89: where a user program ends, with any S
-        CLRA
-        TFR     A,DP
-        JMP     LOOP
+USEREND LDS     #MSTACK         $FE89: where a user program ends, with any S
+        JMP     ENDRUN
 
 *****************************************************************************
 * Services table and vectors

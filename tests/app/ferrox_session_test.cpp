@@ -9,7 +9,7 @@ namespace {
 
 using testing::SessionFixture;
 
-const std::string kBanner = "ferrox 6809 monitor - commands: d [addr], m addr hh.., s, g addr\n";
+const std::string kBanner = "ferrox 6809 monitor - commands: d m s g b k c t r u (h explains them)\n";
 
 std::string line(const std::string& address, const std::string& bytes, const std::string& ascii) {
     return address + ":" + bytes + "  " + ascii + "\n";
@@ -69,7 +69,7 @@ TEST_F(SessionFixture, MonitorErrors) {
         {"m 1000\n", "usage: m addr  hh hh ... hh\n"},
         {"d xyz\n", "bad address\n"},
         {"g 12x4\n", "bad address\n"},
-        {"hello\n", "unknown command: use d, m, s or g (? lists the simulator's own)\n"},
+        {"xyzzy\n", "unknown command: h lists the monitor's, ? the simulator's own\n"},
         {"g\n", "Can't execute g command. USAGE : g addr\n"},
         {"s now\n", "Can't execute s command. USAGE : see references\n"},
     };

@@ -1,0 +1,205 @@
+// The monitor's debugging commands in whole sessions: breakpoints (b, k), continue (c), single step
+// (t), the kept registers (r) and the disassembler (u), as a learner uses them.
+#include <string>
+
+#include "session.h"
+
+namespace ferrox {
+namespace {
+
+using testing::SessionFixture;
+
+const std::string kBanner = "ferrox 6809 monitor - commands: d m s g b k c t r u (h explains them)\n";
+
+// A counting loop, a subroutine, a branch that is taken and one that is not, and a character printed
+// at the end so that a normal end shows.
+const char* kProgram =
+    "        INCLUDE \"board.inc\"\n"
+    "        ORG     $1000\n"
+    "start   CLRA                    1000\n"
+    "        LDB     #3              1001\n"
+    "loop    INCA                    1003\n"
+    "        DECB                    1004\n"
+    "        BNE     loop            1005\n"
+    "        JSR     sub             1007\n"
+    "        CMPA    #3              100a\n"
+    "        BEQ     same            100c: taken\n"
+    "        NOP                     100e\n"
+    "same    CMPA    #4              100f\n"
+    "        BEQ     start           1011: not taken\n"
+    "        LDA     #'!'            1013\n"
+    "        JSR     PUTCH           1015\n"
+    "        RTS                     1018\n"
+    "sub     LDX     #$1234          1019\n"
+    "        RTS                     101c\n";
+
+struct DebuggerSession : SessionFixture {
+    DebuggerSession() {
+        writeFile("p.asm", kProgram);
+        EXPECT_EQ(assemble("p.asm"), 0) << readFile("asm.out");
+    }
+};
+
+std::string regs(const char* word, const char* pc, const char* rest) {
+    return std::string(word) + " pc=" + pc + " " + rest + "\n";
+}
+
+TEST_F(DebuggerSession, BreakpointInALoopHitThreeTimes) {
+    const std::string out =
+        run("S p.obj\nb 1004\ng 1000\nd 1000\nc\nc\nm 0041  07\nr\nk\nb\nc\nr\nd 1000\nQ\n");
+    const std::string dump1000 = "1000: 4f c6 03 4c 5a 26 fc bd 10 19 81 03 27 01 12 81  O..LZ&......'...\n";
+    std::string expected = kBanner + "> > > " +
+                           regs("brk", "1004", "a=01 b=03 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80") + "> " +
+                           dump1000;  // the breakpoint's own byte (5a, DECB) shows, not SWI
+    EXPECT_EQ(out.substr(0, expected.size()), expected) << out;
+    // Each c runs DECB at the breakpoint once and stops there again the next time round.
+    EXPECT_NE(out.find("\n> " + regs("brk", "1004", "a=02 b=02 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80") +
+                       "> " + regs("brk", "1004", "a=03 b=01 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80") +
+                       "> > " + regs("reg", "1004", "a=07 b=01 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80")),
+              std::string::npos)
+        << out;
+    // k removed it; the program then runs to its end (A was changed to 7: neither branch is taken).
+    EXPECT_NE(out.find("> > breakpoints: none\n> !> no program is stopped\n> " + dump1000), std::string::npos)
+        << out;
+}
+
+TEST_F(DebuggerSession, StepIntoASubroutineAndThroughBranches) {
+    const std::string out = run("S p.obj\nb 1007\ng 1000\nt\nt\nt\nt\nt\nt\nt\nt\nd 0ff0\nQ\n");
+    const std::string expected =
+        kBanner + "> > > " + regs("brk", "1007", "a=03 b=00 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=84") +
+        // JSR: into the subroutine, the return address on the stack
+        "> " + regs("stp", "1019", "a=03 b=00 x=1000 y=0000 u=0000 s=0ffc dp=00 cc=84") + "> " +
+        regs("stp", "101c", "a=03 b=00 x=1234 y=0000 u=0000 s=0ffc dp=00 cc=80") +
+        // RTS: back after the JSR
+        "> " + regs("stp", "100a", "a=03 b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=80") + "> " +
+        regs("stp", "100c", "a=03 b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=84") +
+        // BEQ taken, over the NOP
+        "> " + regs("stp", "100f", "a=03 b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=84") + "> " +
+        regs("stp", "1011", "a=03 b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=89") +
+        // BEQ not taken
+        "> " + regs("stp", "1013", "a=03 b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=89") + "> " +
+        regs("stp", "1015", "a=21 b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=81") +
+        // The monitor's own stack is elsewhere: g's return address is still on the program's.
+        "> 0ff0:";
+    EXPECT_EQ(out.substr(0, expected.size()), expected) << out;
+    EXPECT_EQ(out.substr(expected.size() + 42, 8), " fe 89  ") << out;
+}
+
+TEST_F(DebuggerSession, KeptRegistersChangedWithMBeforeContinuing) {
+    // Stopped after the subroutine; A and PC changed by hand: on at the end, printing.
+    const std::string out = run("S p.obj\nb 100a\ng 1000\nm 004a  10 13\nm 0041  2a\nr\nc\nQ\n");
+    EXPECT_NE(out.find("> > > " + regs("reg", "1013", "a=2a b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=80") +
+                       "> !> "),
+              std::string::npos)
+        << out;
+}
+
+TEST_F(DebuggerSession, ProgramsOwnSwiKeepsItStopped) {
+    writeFile("s.asm",
+              "        ORG     $1000\n"
+              "        LDA     #$12\n"
+              "        SWI\n"
+              "        LDA     #$34\n"
+              "        SWI2\n"
+              "        RTS\n");
+    ASSERT_EQ(assemble("s.asm"), 0) << readFile("asm.out");
+    const std::string out = run("S s.obj\ng 1000\nr\nc\nc\nr\nQ\n");
+    EXPECT_EQ(out, kBanner + "> > " +
+                       regs("swi", "1003", "a=12 b=00 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80") + "> " +
+                       regs("reg", "1003", "a=12 b=00 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80") + "> " +
+                       regs("swi2", "1007", "a=34 b=00 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80") +
+                       "> > no program is stopped\n> ");
+}
+
+// A breakpoint on the program's own SWI: c runs the SWI, which shows itself as always.
+TEST_F(SessionFixture, BreakpointOnTheProgramsOwnSwi) {
+    writeFile("s.asm",
+              "        ORG     $1000\n"
+              "        LDA     #$12\n"
+              "        SWI\n"
+              "        RTS\n");
+    ASSERT_EQ(assemble("s.asm"), 0) << readFile("asm.out");
+    const std::string out = run("S s.obj\nb 1002\ng 1000\nc\nc\nQ\n");
+    EXPECT_EQ(out, kBanner + "> > > " +
+                       regs("brk", "1002", "a=12 b=00 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80") + "> " +
+                       regs("swi", "1003", "a=12 b=00 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80") + "> > ");
+}
+
+TEST_F(DebuggerSession, DisassemblyFromThePcThenOnward) {
+    const std::string out = run("S p.obj\nb 1013\ng 1000\nu\nu 1000\nQ\n");
+    const std::string fromPc =
+        "1013  86 21           lda   #$21\n"
+        "1015  bd ff 00        jsr   $ff00\n"
+        "1018  39              rts\n"
+        "1019  8e 12 34        ldx   #$1234\n"
+        "101c  39              rts\n";
+    EXPECT_NE(out.find("> " + fromPc + "101d  00 00           neg   <$00\n"), std::string::npos) << out;
+    const std::string from1000 =
+        "> 1000  4f              clra\n"
+        "1001  c6 03           ldb   #$03\n"
+        "1003  4c              inca\n"
+        "1004  5a              decb\n"
+        "1005  26 fc           bne   $1003\n"
+        "1007  bd 10 19        jsr   $1019\n"
+        "100a  81 03           cmpa  #$03\n"
+        "100c  27 01           beq   $100f\n"
+        "100e  12              nop\n"
+        "100f  81 04           cmpa  #$04\n"
+        "1011  27 ed           beq   $1000\n" +
+        fromPc + "> ";
+    EXPECT_EQ(out.substr(out.size() - from1000.size()), from1000) << out;
+}
+
+// A reset while the program runs (here typed while it waits for a key) finds the breakpoints in
+// memory: the cold start puts the program's bytes back and forgets the breakpoints.
+TEST_F(SessionFixture, ResetWhileRunningPutsTheProgramsBytesBack) {
+    writeFile("k.asm",
+              "        INCLUDE \"board.inc\"\n"
+              "        ORG     $1000\n"
+              "        LDA     #'?'\n"
+              "        JSR     PUTCH\n"
+              "        JSR     GETCH\n"
+              "        RTS\n");
+    ASSERT_EQ(assemble("k.asm"), 0) << readFile("asm.out");
+    const std::string out = run("S k.obj\nb 1008\ng 1000\nR\nd 1000\nb\nr\nQ\n");
+    EXPECT_NE(out.find("?" + kBanner + "> 1000: 86 3f bd ff 00 bd ff 03 39 00"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n> breakpoints: none\n> no program is stopped\n> "), std::string::npos) << out;
+}
+
+TEST_F(SessionFixture, DebuggerRefusals) {
+    struct Case {
+        const char* input;
+        const char* reply;
+    };
+    const Case kCases[] = {
+        {"r\n", "no program is stopped\n"},
+        {"c\n", "no program is stopped\n"},
+        {"t\n", "no program is stopped\n"},
+        {"u\n", "usage: u addr\n"},
+        {"b 10x0\n", "bad address\n"},
+        {"u zz\n", "bad address\n"},
+        {"k 1000\n", "no breakpoint there\n"},
+        {"b d000\n", "not inside the monitor's break handler\n"},
+        {"b\n", "breakpoints: none\n"},
+        {"b 1000\nb 1001\nb 1002\nb 1003\nb 1004\nb 1005\nb 1006\nb 1007\nb 1000\nb\nb 1008\n",
+         "> > > > > > > > > breakpoints: 1000 1001 1002 1003 1004 1005 1006 1007\n> all 8 breakpoints are "
+         "set\n"},
+        {"b 1003\nb 1001\nk 1003\nb\n", "> > > breakpoints: 1001\n"},
+        {"x\n", "unknown command: h lists the monitor's, ? the simulator's own\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.input);
+        const std::string out = run(std::string(c.input) + "Q\n");
+        EXPECT_EQ(out, kBanner + "> " + c.reply + "> ");
+    }
+}
+
+TEST_F(SessionFixture, HelpListsTheMonitorsCommands) {
+    const std::string out = run("h\nQ\n");
+    for (const char* command : {"\nd [addr] ", "\nm addr hh.. ", "\ns ", "\ng addr ", "\nb [addr] ",
+                                "\nk [addr] ", "\nc ", "\nt ", "\nr ", "\nu [addr] ", "\nh "})
+        EXPECT_NE(("\n" + out.substr(kBanner.size() + 2)).find(command), std::string::npos) << command;
+}
+
+}  // namespace
+}  // namespace ferrox
