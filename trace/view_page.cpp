@@ -96,6 +96,7 @@ struct Encoder {
     std::array<uint8_t, 0x10000> shown{};
     std::bitset<0x10000> seen;
     uint64_t cells = 0;
+    std::vector<Cell> changed;  // this record's cells to write
     std::unordered_map<std::string, uint32_t> instructionNumbers;
     std::vector<Instruction> instructions;
 };
@@ -121,9 +122,15 @@ bool encodeRecord(Encoder& e, const LogRecord& r) {
         const bool changed = isByte[i] ? bytes[i] != previousBytes[i] : words[i] != previousWords[i];
         if (changed || r.number == 1) mask |= 1u << i;
     }
-    std::size_t changedCells = 0;
-    for (const Cell& c : r.cells) changedCells += !e.seen[c.address] || e.shown[c.address] != c.value;
-    if (changedCells) mask |= kCellsFollow;
+    // A cell may be shown twice in one record (X and Y close together): it is written once.
+    e.changed.clear();
+    for (const Cell& c : r.cells) {
+        if (e.seen[c.address] && e.shown[c.address] == c.value) continue;
+        e.seen[c.address] = true;
+        e.shown[c.address] = c.value;
+        e.changed.push_back(c);
+    }
+    if (!e.changed.empty()) mask |= kCellsFollow;
     putVarint(e.bytes, mask);
     for (int i = 0; i < 10; ++i) {
         if (!(mask >> i & 1)) continue;
@@ -132,16 +139,13 @@ bool encodeRecord(Encoder& e, const LogRecord& r) {
         else
             putWord(e.bytes, words[i]);
     }
-    if (changedCells) {
-        putVarint(e.bytes, changedCells);
-        for (const Cell& c : r.cells) {
-            if (e.seen[c.address] && e.shown[c.address] == c.value) continue;
-            e.seen[c.address] = true;
-            e.shown[c.address] = c.value;
+    if (!e.changed.empty()) {
+        putVarint(e.bytes, e.changed.size());
+        for (const Cell& c : e.changed) {
             putWord(e.bytes, c.address);
             e.bytes.push_back(c.value);
-            ++e.cells;
         }
+        e.cells += e.changed.size();
     }
     e.previous = g;
     return true;
