@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -319,7 +320,8 @@ bool openLogFile(LogReader& reader, const std::string& path, std::string& error)
 
 void openLogText(LogReader& reader, std::string_view text) {
     reader.text = text;
-    reader.buffer.resize(kBufferSize);
+    // A short text needs no more than itself and room to see that a line is too long.
+    reader.buffer.resize(std::min(kBufferSize, std::max(text.size() + 1, 2 * kMaxLineLength)));
 }
 
 ReadResult readRecord(LogReader& r, LogRecord& rec) {

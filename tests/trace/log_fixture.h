@@ -84,7 +84,8 @@ struct LogFixture : ::testing::Test {
 };
 
 // The text with the first `from` replaced by `to`, after the n-th record header (1-based).
-inline std::string replacedInRecord(std::string text, int record, const std::string& from, const std::string& to) {
+inline std::string replacedInRecord(std::string text, int record, const std::string& from,
+                                    const std::string& to) {
     std::size_t at = 0;
     for (int n = 0; n < record; ++n) at = text.find(">>>", at) + 3;
     at = text.find(from, at);

@@ -32,17 +32,18 @@ std::vector<uint16_t> addresses(const std::vector<Cell>& cells, std::size_t from
 // The record of the writer's own test: X at 0000, Y at fffe, U at ffff, four stack lines, five watched
 // cells.
 TEST_F(LogFixture, EveryFieldOfARecord) {
-    const std::string text = writtenLog({0x86, 0x41}, 1, {0x1000, 0x1001, 0x0000, 0x0001, 0x0002}, [](Cpu& cpu) {
-        cpu.X = 0x0000;
-        cpu.Y = 0xFFFE;
-        cpu.U = 0xFFFF;
-        cpu.S = 0x0FFC;
-        cpu.E = 1;
-        cpu.C = 1;
-        cpu.memory.bytes[0xFFFF] = 0xFF;
-        cpu.memory.bytes[0x0FFC] = 0xAA;
-        cpu.memory.bytes[0x8001] = 0x3E;
-    });
+    const std::string text =
+        writtenLog({0x86, 0x41}, 1, {0x1000, 0x1001, 0x0000, 0x0001, 0x0002}, [](Cpu& cpu) {
+            cpu.X = 0x0000;
+            cpu.Y = 0xFFFE;
+            cpu.U = 0xFFFF;
+            cpu.S = 0x0FFC;
+            cpu.E = 1;
+            cpu.C = 1;
+            cpu.memory.bytes[0xFFFF] = 0xFF;
+            cpu.memory.bytes[0x0FFC] = 0xAA;
+            cpu.memory.bytes[0x8001] = 0x3E;
+        });
     ReadResult last;
     const std::vector<LogRecord> records = readAll(text, last);
     ASSERT_EQ(records.size(), 1u);
@@ -66,12 +67,12 @@ TEST_F(LogFixture, EveryFieldOfARecord) {
 
     const std::vector<uint16_t> cells = addresses(r.cells, 0, r.cells.size());
     const std::vector<uint16_t> wanted = {
-        0x0000, 0x0001, 0x0002,                                  // X
-        0xFFFC, 0xFFFD, 0xFFFE, 0xFFFF,                          // Y
-        0xFFFD, 0xFFFE, 0xFFFF,                                  // U
-        0x0FFC, 0x0FFD, 0x0FFE, 0x0FFF,                          // stack
-        0x1000, 0x1001, 0x0000, 0x0001, 0x0002,                  // watched
-        0x8000, 0x8001, 0x0012, 0x0013, 0x0014, 0x0015,          // I/O
+        0x0000, 0x0001, 0x0002,                                                          // X
+        0xFFFC, 0xFFFD, 0xFFFE, 0xFFFF,                                                  // Y
+        0xFFFD, 0xFFFE, 0xFFFF,                                                          // U
+        0x0FFC, 0x0FFD, 0x0FFE, 0x0FFF,                                                  // stack
+        0x1000, 0x1001, 0x0000, 0x0001, 0x0002,                                          // watched
+        0x8000, 0x8001, 0x0012, 0x0013, 0x0014, 0x0015,                                  // I/O
         0x0100, 0x0101, 0x0102, 0x0103, 0x0104, 0x0105, 0x0106, 0x0107, 0x0108, 0x0109,  // lrdbf
         0x0300, 0x0301, 0x0302, 0x0303, 0x0304, 0x0305, 0x0306, 0x0307, 0x0308, 0x0309,  // lrvbf
         0x0F00, 0x0F01, 0x0F02, 0x0F03, 0x0F04, 0x0F05, 0x0F06, 0x0F07, 0x0F08, 0x0F09,  // lprbf
@@ -113,8 +114,9 @@ TEST_F(LogFixture, ARunInOrder) {
     const std::vector<LogRecord> records = readAll(loopLog(), last);
     EXPECT_EQ(last, ReadResult::End);
     ASSERT_EQ(records.size(), std::size_t(testing::kLoopSteps));
-    const std::vector<uint16_t> wanted = {0x1000, 0x1003, 0x1005, 0x1007, 0x1009, 0x100a, 0x100b, 0x1007, 0x1009,
-                                          0x100a, 0x100b, 0x1007, 0x1009, 0x100a, 0x100b, 0x100d, 0x1011, 0x1013};
+    const std::vector<uint16_t> wanted = {0x1000, 0x1003, 0x1005, 0x1007, 0x1009, 0x100a,
+                                          0x100b, 0x1007, 0x1009, 0x100a, 0x100b, 0x1007,
+                                          0x1009, 0x100a, 0x100b, 0x100d, 0x1011, 0x1013};
     for (std::size_t i = 0; i < records.size(); ++i) {
         EXPECT_EQ(records[i].number, i + 1);
         EXPECT_EQ(records[i].address, wanted[i]) << "record " << i + 1;
@@ -187,7 +189,10 @@ TEST_F(LogFixture, NotALog) {
     const Case kCases[] = {
         {"hello\n", 0, "line 1: expected a record"},
         {"hello", 0, "line 1: expected a record"},
-        {std::string("\x7f" "ELF\x02\x01\x01\0\0\n", 10), 0, "line 1: expected a record"},
+        {std::string("\x7f"
+                     "ELF\x02\x01\x01\0\0\n",
+                     10),
+         0, "line 1: expected a record"},
         {"\n>>>1000  86|41  lda\nsomething else\n", 0, "line 3: expected the column header"},
         {"\n>>>10zz  86|41  lda\n", 0, "line 2: expected a record"},
         {"\n>>>1000  86|4  lda\n", 0, "line 2: expected a record"},
