@@ -178,10 +178,8 @@ int main(int argc, char** argv) {
             std::printf("chromium: the first rows never appeared\n");
         else
             std::printf(
-                "chromium: %d rows drawn %.0f ms after navigation start (empty page: %.0f ms); whole "
-                "headless "
-                "run "
-                "%.1f s (empty page: %.1f s)\n",
+                "chromium: %d rows drawn %.0f ms after navigation start (empty page: %.0f ms); "
+                "whole headless run %.1f s (empty page: %.1f s)\n",
                 full.rows, full.firstRowsMs, empty.firstRowsMs, full.wallSeconds, empty.wallSeconds);
     }
     fs::remove_all(folder);
