@@ -59,6 +59,9 @@ int view(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     }
     if (log.empty()) return usageError(err, "view: which log?");
     if (page.empty()) page = besideFile(log, ".html");
+    std::error_code same;
+    if (std::filesystem::weakly_canonical(page, same) == std::filesystem::weakly_canonical(log, same))
+        return inputError(err, "the page would replace the log " + log);
 
     LogReader reader;
     std::string error;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bitset>
+#include <iterator>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -15,7 +16,22 @@ constexpr std::string_view kRecordsElement = "<script type=\"text/plain\" id=\"t
 constexpr std::string_view kMetaElement = "<script type=\"application/json\" id=\"trace-meta\"></script>";
 constexpr std::string_view kScriptElement = "<script src=\"page.js\"></script>";
 
+// The registers in the order of the mask's bits, words and bytes; bit 10 says that cells follow.
+struct RegisterField {
+    uint16_t Registers::*word;
+    uint8_t Registers::*byte;
+};
+constexpr RegisterField kRegisterFields[] = {
+    {&Registers::EA, nullptr}, {&Registers::PC, nullptr}, {nullptr, &Registers::A}, {nullptr, &Registers::B},
+    {&Registers::X, nullptr},  {&Registers::Y, nullptr},  {&Registers::U, nullptr}, {&Registers::S, nullptr},
+    {nullptr, &Registers::DP}, {nullptr, &Registers::CC},
+};
 constexpr uint32_t kCellsFollow = 1 << 10;
+
+uint16_t fieldValue(const Registers& g, std::size_t i) {
+    const RegisterField& f = kRegisterFields[i];
+    return f.word ? g.*f.word : g.*f.byte;
+}
 
 // Text to the file through a buffer; base64 for the record bytes, three bytes at a time.
 struct PageOut {
@@ -112,16 +128,9 @@ bool encodeRecord(Encoder& e, const LogRecord& r) {
     putVarint(e.bytes, found->second);
 
     const Registers &g = r.registers, &p = e.previous;
-    const uint16_t words[] = {g.EA, g.PC, 0, 0, g.X, g.Y, g.U, g.S};
-    const uint16_t previousWords[] = {p.EA, p.PC, 0, 0, p.X, p.Y, p.U, p.S};
-    const uint8_t bytes[] = {0, 0, g.A, g.B, 0, 0, 0, 0, g.DP, g.CC};
-    const uint8_t previousBytes[] = {0, 0, p.A, p.B, 0, 0, 0, 0, p.DP, p.CC};
-    const bool isByte[] = {false, false, true, true, false, false, false, false, true, true};
     uint32_t mask = 0;
-    for (int i = 0; i < 10; ++i) {
-        const bool changed = isByte[i] ? bytes[i] != previousBytes[i] : words[i] != previousWords[i];
-        if (changed || r.number == 1) mask |= 1u << i;
-    }
+    for (std::size_t i = 0; i < std::size(kRegisterFields); ++i)
+        if (r.number == 1 || fieldValue(g, i) != fieldValue(p, i)) mask |= 1u << i;
     // A cell may be shown twice in one record (X and Y close together): it is written once.
     e.changed.clear();
     for (const Cell& c : r.cells) {
@@ -132,12 +141,12 @@ bool encodeRecord(Encoder& e, const LogRecord& r) {
     }
     if (!e.changed.empty()) mask |= kCellsFollow;
     putVarint(e.bytes, mask);
-    for (int i = 0; i < 10; ++i) {
+    for (std::size_t i = 0; i < std::size(kRegisterFields); ++i) {
         if (!(mask >> i & 1)) continue;
-        if (isByte[i])
-            e.bytes.push_back(bytes[i]);
+        if (kRegisterFields[i].word)
+            putWord(e.bytes, fieldValue(g, i));
         else
-            putWord(e.bytes, words[i]);
+            e.bytes.push_back(uint8_t(fieldValue(g, i)));
     }
     if (!e.changed.empty()) {
         putVarint(e.bytes, e.changed.size());

@@ -76,8 +76,8 @@ const std::string kWorkThePage = R"(<script>
 </script>)";
 
 std::string unescapeHtml(std::string s) {
-    const std::pair<const char*, const char*> kEntities[] = {{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""},
-                                                            {"&#39;", "'"}, {"&nbsp;", " "}, {"&amp;", "&"}};
+    const std::pair<const char*, const char*> kEntities[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", " "}, {"&amp;", "&"}};
     for (const auto& [entity, text] : kEntities)
         for (std::size_t at = s.find(entity); at != std::string::npos; at = s.find(entity, at + 1))
             s.replace(at, std::string(entity).size(), text);
@@ -96,13 +96,15 @@ struct BrowserTest : LogFixture {
         html.insert(html.find("<head>") + 6, kNoteErrors);
         html.insert(html.rfind("</body>"), kWorkThePage);
         writeFile("tested.html", html);
-        const std::string options = std::string(::geteuid() == 0 ? "--no-sandbox " : "") +
-                                    "--headless --disable-gpu --disable-quic --no-first-run "
-                                    "--disable-background-networking --disable-component-update --disable-sync "
-                                    "--window-size=1280,900 --virtual-time-budget=5000 --user-data-dir=" +
-                                    (folder / "chromium-profile").string();
-        const int status = shell(std::string("timeout 120 ") + kChromium + " " + options + " --dump-dom 'file://" +
-                                 (folder / "tested.html").string() + "' > dom.html 2> chromium.err");
+        const std::string options =
+            std::string(::geteuid() == 0 ? "--no-sandbox " : "") +
+            "--headless --disable-gpu --disable-quic --no-first-run "
+            "--disable-background-networking --disable-component-update --disable-sync "
+            "--window-size=1280,900 --virtual-time-budget=5000 --user-data-dir=" +
+            (folder / "chromium-profile").string();
+        const int status =
+            shell(std::string("timeout 120 ") + kChromium + " " + options + " --dump-dom 'file://" +
+                  (folder / "tested.html").string() + "' > dom.html 2> chromium.err");
         EXPECT_EQ(status, 0) << readFile("chromium.err");
         const std::string dom = readFile("dom.html");
         const std::size_t from = dom.find("<pre id=\"test-results\">");
@@ -122,9 +124,9 @@ struct BrowserTest : LogFixture {
 std::string rowOf(const LogRecord& r, const std::string& source) {
     char text[160];
     const Registers& g = r.registers;
-    std::snprintf(text, sizeof text, "|%04x|%s|%s|%s|%06x|%04x|%02x|%02x|%04x|%04x|%04x|%04x|%02x|", r.address,
-                  source.c_str(), r.code.c_str(), r.description.c_str(), g.EA, g.PC, g.A, g.B, g.X, g.Y, g.U,
-                  g.S, g.DP);
+    std::snprintf(text, sizeof text, "|%04x|%s|%s|%s|%06x|%04x|%02x|%02x|%04x|%04x|%04x|%04x|%02x|",
+                  r.address, source.c_str(), r.code.c_str(), r.description.c_str(), g.EA, g.PC, g.A, g.B, g.X,
+                  g.Y, g.U, g.S, g.DP);
     std::string row = std::to_string(r.number) + text;
     for (int bit = 7; bit >= 0; --bit) row += char('0' + ((g.CC >> bit) & 1));
     return row;
@@ -164,8 +166,7 @@ TEST_F(BrowserTest, PageOfATracedExample) {
     EXPECT_EQ(shown["errors"], "");
     EXPECT_EQ(shown["summary"], std::to_string(records.size()) + " records");
     EXPECT_GT(std::stoi(shown["rowsDrawn"]), 10);
-    EXPECT_EQ(shown["firstRow"],
-              rowOf(records.front(), "START   LDX     #TABLE          X walks the table"));
+    EXPECT_EQ(shown["firstRow"], rowOf(records.front(), "START   LDX     #TABLE          X walks the table"));
     EXPECT_EQ(shown["lastRow"], rowOf(records.back(), "        RTS"));
     EXPECT_EQ(shown["searchResult"], "record " + std::to_string(found + 1));
     EXPECT_EQ(shown["searchRow"].substr(0, shown["searchRow"].find('|', 8)),
@@ -178,8 +179,8 @@ TEST_F(BrowserTest, PageOfATracedExample) {
     for (std::string cell; std::getline(cells, cell, '|');) panel.insert(cell);
     EXPECT_EQ(panel, cellsOf(clicked)) << shown["memoryCells"];
     EXPECT_EQ(shown["plotCaption"].substr(0, shown["plotCaption"].find(',')),
-              "X over records 1 to " + std::to_string(records.size()) + ": " + std::to_string(records.size()) +
-                  " points");
+              "X over records 1 to " + std::to_string(records.size()) + ": " +
+                  std::to_string(records.size()) + " points");
     EXPECT_GT(std::stoi(shown["plotPixels"]), 100) << "the plot has drawn its points";
 }
 

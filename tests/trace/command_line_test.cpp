@@ -114,6 +114,8 @@ TEST_F(LogFixture, BadInputGetsOneLine) {
         {{"stats", path("broken.log")},
          "ferrox-trace: " + path("broken.log") +
              " is broken after record 3 (line 146: expected \"  == indicated\")\n"},
+        {{"view", path("loop.log"), "-o", path("loop.log")},
+         "ferrox-trace: the page would replace the log " + path("loop.log") + "\n"},
         {{"view", path("loop.log"), "-o", path("no-such-folder/x.html")},
          "ferrox-trace: cannot write " + path("no-such-folder/x.html") + "\n"},
     };
@@ -125,6 +127,7 @@ TEST_F(LogFixture, BadInputGetsOneLine) {
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "text.html")) << "no page of a file that is not a log";
     EXPECT_FALSE(std::filesystem::exists(folder / "text.html.part"));
+    EXPECT_NE(readFile("loop.log").find(">>>"), std::string::npos) << "the log is still there";
 }
 
 TEST(TraceCommandLine, UsageAndHelp) {
