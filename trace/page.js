@@ -247,10 +247,20 @@ function visibleRowCount() {
   return Math.max(1, Math.floor(scroller.clientHeight / ROW_HEIGHT) - 1);
 }
 
+// The table stays in view (it is sticky); the spacer below it makes the scroll range. Their heights
+// add up to the same total whatever rows are drawn, so a scroll position always means the same row.
 function sizeSpacer() {
   const table = element("records");
   const height = Math.min(state.trace.count * ROW_HEIGHT, MAX_SCROLL_HEIGHT);
   element("records-spacer").style.height = `${Math.max(0, height - table.offsetHeight)}px`;
+}
+
+// Scrolls to where state.first is.
+function placeScroll() {
+  const scroller = element("records-scroller");
+  const room = scroller.scrollHeight - scroller.clientHeight;
+  const last = lastFirstRow();
+  scroller.scrollTop = last > 0 ? (state.first / last) * room : 0;
 }
 
 function scrollFraction() {
@@ -265,6 +275,7 @@ function lastFirstRow() {
 
 function makeRows(count) {
   const body = element("rows");
+  if (body.rows.length === count) return;
   while (body.rows.length < count) {
     const row = body.insertRow();
     for (let c = 0; c < 15; c++) row.insertCell();
@@ -272,6 +283,7 @@ function makeRows(count) {
     for (let f = 0; f < 8; f++) row.cells[14].appendChild(document.createElement("span"));
   }
   while (body.rows.length > count) body.deleteRow(-1);
+  sizeSpacer();
 }
 
 function setCell(cell, text, changed) {
@@ -323,10 +335,7 @@ function revealRow(i) {
   const shown = visibleRowCount();
   if (i >= state.first && i < state.first + shown) return;
   state.first = Math.min(lastFirstRow(), Math.max(0, i - Math.floor(shown / 3)));
-  const scroller = element("records-scroller");
-  const room = scroller.scrollHeight - scroller.clientHeight;
-  const last = lastFirstRow();
-  scroller.scrollTop = last > 0 ? (state.first / last) * room : 0;
+  placeScroll();
 }
 
 function drawMemory() {
@@ -595,8 +604,9 @@ function wireEvents() {
   canvas.addEventListener("mousemove", onPlotMove);
   window.addEventListener("mouseup", onPlotUp);
   window.addEventListener("resize", () => {
-    sizeSpacer();
-    onScroll();
+    state.first = Math.min(state.first, lastFirstRow());
+    drawTable();
+    placeScroll();
     drawPlot();
   });
 }
@@ -610,7 +620,6 @@ function main() {
   state.plot.hi = state.trace.count - 1;
   state.plot.values = seriesValues(state.trace, state.plot.series);
   drawSummary();
-  sizeSpacer();
   fillSeriesChoice();
   wireEvents();
   drawHotSpots();
