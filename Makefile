@@ -37,6 +37,7 @@ bench: all
 	$(RELEASE)/ferrox-bench
 	cd $(RELEASE)/run && ../ferrox-board-bench
 	if [ -x $(RELEASE)/ferrox-program-bench ]; then $(RELEASE)/ferrox-program-bench; fi
+	if [ -x $(RELEASE)/ferrox-trace-bench ]; then $(RELEASE)/ferrox-trace-bench; fi
 
 # Each fuzz target for FUZZ_SECONDS seconds with libFuzzer, starting from a copy of its seed corpus.
 fuzz:
