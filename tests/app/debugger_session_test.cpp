@@ -3,6 +3,7 @@
 #include <string>
 
 #include "session.h"
+#include "terminal_session.h"
 
 namespace ferrox {
 namespace {
@@ -150,20 +151,34 @@ TEST_F(DebuggerSession, DisassemblyFromThePcThenOnward) {
     EXPECT_EQ(out.substr(out.size() - from1000.size()), from1000) << out;
 }
 
-// A reset while the program runs (here typed while it waits for a key) finds the breakpoints in
-// memory: the cold start puts the program's bytes back and forgets the breakpoints.
+// A reset typed while the program runs finds the breakpoints in memory: the cold start puts the
+// program's bytes back and forgets the breakpoints.
 TEST_F(SessionFixture, ResetWhileRunningPutsTheProgramsBytesBack) {
-    writeFile("k.asm",
-              "        INCLUDE \"board.inc\"\n"
-              "        ORG     $1000\n"
-              "        LDA     #'?'\n"
-              "        JSR     PUTCH\n"
-              "        JSR     GETCH\n"
-              "        RTS\n");
-    ASSERT_EQ(assemble("k.asm"), 0) << readFile("asm.out");
-    const std::string out = run("S k.obj\nb 1008\ng 1000\nR\nd 1000\nb\nr\nQ\n");
-    EXPECT_NE(out.find("?" + kBanner + "> 1000: 86 3f bd ff 00 bd ff 03 39 00"), std::string::npos) << out;
-    EXPECT_NE(out.find("\n> breakpoints: none\n> no program is stopped\n> "), std::string::npos) << out;
+    writeFile("loop.obj", "@1000 20fe1239000000000000000000000000\n");  // BRA *, NOP, RTS
+    testing::Terminal t;
+    ASSERT_TRUE(t.start(folder));
+    ASSERT_TRUE(t.waitFor("> "));
+    t.type("S loop.obj\n");
+    ASSERT_TRUE(t.waitFor("> ", 2)) << t.seen;
+    t.type("b 1002\n");
+    ASSERT_TRUE(t.waitFor("> ", 3)) << t.seen;
+    t.type("g 1000\n");
+    ::usleep(100 * 1000);  // the breakpoint's SWI is in memory while the loop runs
+    t.type("R\n");
+    ASSERT_TRUE(t.waitFor("ferrox 6809 monitor", 2)) << t.seen;
+    ASSERT_TRUE(t.waitFor("> ", 4)) << t.seen;
+    // Each line waits for its prompt: a line typed while the board is busy would be a break-in.
+    t.type("d 1000\n");
+    EXPECT_TRUE(t.waitFor("1000: 20 fe 12 39 00")) << t.seen;
+    ASSERT_TRUE(t.waitFor("> ", 5)) << t.seen;
+    t.type("b\n");
+    EXPECT_TRUE(t.waitFor("breakpoints: none")) << t.seen;
+    ASSERT_TRUE(t.waitFor("> ", 6)) << t.seen;
+    t.type("r\n");
+    EXPECT_TRUE(t.waitFor("no program is stopped")) << t.seen;
+    ASSERT_TRUE(t.waitFor("> ", 7)) << t.seen;
+    t.type("Q\n");
+    EXPECT_EQ(t.finish(), 0);
 }
 
 TEST_F(SessionFixture, DebuggerRefusals) {
