@@ -9,7 +9,7 @@ namespace {
 
 using testing::SessionFixture;
 
-const std::string kBanner = "ferrox 6809 monitor - commands: d m s g b k c t r u (h explains them)\n";
+using testing::kBanner;
 const std::string kHelloObject =
     "@1000 8e100fbdff068621bdff00bdff0f39684e\n@1010 656c6c6f2c2036383039000000000000ef\nE\n";
 

@@ -10,7 +10,7 @@ namespace {
 
 using testing::SessionFixture;
 
-const std::string kBanner = "ferrox 6809 monitor - commands: d m s g b k c t r u (h explains them)\n";
+using testing::kBanner;
 
 // A counting loop, a subroutine, a branch that is taken and one that is not, and a character printed
 // at the end so that a normal end shows.

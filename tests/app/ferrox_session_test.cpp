@@ -9,7 +9,7 @@ namespace {
 
 using testing::SessionFixture;
 
-const std::string kBanner = "ferrox 6809 monitor - commands: d m s g b k c t r u (h explains them)\n";
+using testing::kBanner;
 
 std::string line(const std::string& address, const std::string& bytes, const std::string& ascii) {
     return address + ":" + bytes + "  " + ascii + "\n";

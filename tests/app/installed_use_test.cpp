@@ -9,7 +9,7 @@ namespace {
 
 using testing::SessionFixture;
 
-const std::string kBanner = "ferrox 6809 monitor - commands: d m s g b k c t r u (h explains them)\n";
+using testing::kBanner;
 const std::string kNoMonitor =
     "ERROR: Can't open object program file \"kernrom.obj\" .\n       Can't start ferrox\n";
 

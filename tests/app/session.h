@@ -13,6 +13,9 @@
 
 namespace ferrox::testing {
 
+// The monitor's start-up line, the first thing every session prints.
+inline const std::string kBanner = "ferrox 6809 monitor - commands: d m s g b k c t r u (h explains them)\n";
+
 struct SessionFixture : ::testing::Test {
     std::filesystem::path folder;
 
