@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/cpu.h"
+#include "core/instruction_cycle.h"
 #include "tracelog/execution_log.h"
 
 namespace ferrox {
@@ -26,6 +27,15 @@ struct Console {
 struct ListingAddresses {
     std::vector<uint16_t> inOrder;
     std::bitset<0x10000> listed;
+};
+
+// Where the run loop's bursts of unlogged instructions stop for a whole step: the console hooks, and
+// while a log file is being written, the listed addresses. Remade whenever what it was made from changes.
+struct StopAddresses {
+    StopMap before{};
+    bool made = false;
+    bool tracing = false;         // made with the listed addresses
+    std::bitset<0x10000> listed;  // the listing they were taken from
 };
 
 constexpr int kTokenSlots = 19;
@@ -48,6 +58,7 @@ struct Board {
     std::vector<std::string> tokens;  // of the last command line; slot 0 is the command word
     bool stopped = false;             // the run ends after this step (Q, end of input, a fatal file error)
     uint32_t untilPoll = 1;           // steps until the next look at the keyboard and signals
+    StopAddresses stops;              // kept by the run loop
 };
 
 // Fills memory, loads the monitor and points PC at its cold start. False when the monitor's image

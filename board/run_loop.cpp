@@ -103,43 +103,44 @@ int step(Board& board) {
 
 namespace {
 
-// Up to `count` unlogged steps with no poll due among them: step() without its per-step tests, since
-// only a hook can change what those tests look at. Ends after the first step at a hook address, and
-// returns the steps run; `result` is that of the last one.
-[[gnu::noinline, gnu::flatten]] uint64_t runUnlogged(Board& board, uint64_t count, int& result) {
-    Cpu& cpu = board.cpu;
-    result = 1;
-    uint16_t pc = cpu.PC;
-    uint64_t left = count;
-    while (left != 0) {
-        --left;
-        const uint16_t at = pc;
-        pc = executeInstruction(cpu, at);
-        if (isHook(at)) [[unlikely]] {
-            board.untilPoll -= uint32_t(count - left);
-            result = serveHooks(board, at);
-            return count - left;
-        }
+// Only a console hook (a command line, the end of a logged run) and whoever calls runSteps change what
+// is logged, so the marks are checked then; they are remade only when they no longer fit.
+void markStops(Board& board) {
+    StopAddresses& stops = board.stops;
+    const bool tracing = board.loggingPrepared && isOpen(board.log);
+    if (stops.made && tracing == stops.tracing && (!tracing || stops.listed == board.listing.listed)) return;
+    stops.before.fill(0);
+    for (uint32_t a = monitor::kFirstHook; a <= monitor::kLastHook; ++a) stops.before[a] = 1;
+    stops.listed.reset();
+    if (tracing) {
+        stops.listed = board.listing.listed;
+        for (uint32_t a = 0; a < stops.before.size(); ++a)
+            if (stops.listed[a]) stops.before[a] = 1;
     }
-    board.untilPoll -= uint32_t(count);
-    return count;
+    stops.tracing = tracing;
+    stops.made = true;
 }
 
 }  // namespace
 
-// Flattened: the dispatch is inlined into this loop, which is where ferrox spends its time. Between
-// polls and hooks the unlogged steps run in bursts; whatever else comes takes the whole step.
-[[gnu::flatten]] uint64_t runSteps(Board& board, uint64_t limit) {
+// Between polls the instructions run in bursts that stop in front of a hook or a logged address; that
+// instruction, and the one where a poll is due, takes the whole step. While a log is written, the
+// instructions at addresses that are not listed run in the bursts too: their steps would write nothing.
+uint64_t runSteps(Board& board, uint64_t limit) {
+    markStops(board);
     uint64_t n = 0;
     while (n < limit) {
-        if (board.loggingPrepared || board.untilPoll <= 1) {
-            ++n;
-            if (!step(board)) break;
-            continue;
+        if (board.untilPoll > 1) {
+            const uint64_t ran = runUntilStop(board.cpu, std::min<uint64_t>(limit - n, board.untilPoll - 1),
+                                              board.stops.before);
+            n += ran;
+            board.untilPoll -= uint32_t(ran);
+            if (n == limit) break;
         }
-        int result = 1;
-        n += runUnlogged(board, std::min<uint64_t>(limit - n, board.untilPoll - 1), result);
-        if (!result) break;
+        const uint16_t at = board.cpu.PC;
+        ++n;
+        if (!step(board)) break;
+        if (isHook(at)) markStops(board);
     }
     return n;
 }

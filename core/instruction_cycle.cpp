@@ -1,5 +1,6 @@
 #include "core/instruction_cycle.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <utility>
@@ -93,7 +94,7 @@ constexpr auto kRegisterPairs = [] {
 // one pass, with lengths known at compile time where the mode fixes them, runs the operation and returns
 // the new PC. A postbyte that names no form goes the two-pass way, which reports it.
 template <std::size_t R, AddressMode M>
-uint16_t run(Cpu& cpu, uint16_t start) {
+[[gnu::always_inline]] inline uint16_t run(Cpu& cpu, uint16_t start) {
     constexpr const Instruction& in = kInstructions[R];
     constexpr uint16_t opcode = opcodeIn(in, M);
     constexpr Kind kind = in.semantics.kind;
@@ -199,6 +200,33 @@ uint16_t runPage(Cpu& cpu, uint16_t start) {
     return kRunners[Page][cpu.memory.bytes[uint16_t(start + 1)]](cpu, start);
 }
 
+// Which row of the instruction table runs each code of each page, and in which mode: the same rows
+// and the same test as the tables above, for the threaded run below.
+struct Placement {
+    int row = -1;  // -1: no row runs the code
+    AddressMode mode = AddressMode::Inherent;
+};
+constexpr auto kPlacements = [] {
+    std::array<std::array<Placement, 256>, 3> t{};
+    for (std::size_t r = 0; r < kInstructionCount; ++r)
+        for (AddressMode m : kAddressModes) {
+            const uint16_t opcode = opcodeIn(kInstructions[r], m);
+            if (runs(kInstructions[r], opcode)) t[pageOf(opcode)][opcode & 0xFF] = {int(r), m};
+        }
+    return t;
+}();
+
+// The code Op of page Page from its first byte at `start` (which is PC): its row's runner, or the two
+// passes, which report a code that no row runs.
+template <int Page, int Op>
+[[gnu::always_inline]] inline uint16_t runCode(Cpu& cpu, uint16_t start) {
+    constexpr Placement p = kPlacements[Page][Op];
+    if constexpr (p.row >= 0)
+        return run<std::size_t(p.row), p.mode>(cpu, start);
+    else
+        return decodeAndExecute(cpu, start);
+}
+
 bool postbyteAccepted(const Entry& e, uint8_t postbyte) {
     switch (e.postbyte) {
         case PostbyteUse::Indexed: return kPostbyteForms[postbyte].accepted;
@@ -291,6 +319,71 @@ DecodedInstruction decodeInstruction(Cpu& cpu) {
 }
 
 uint16_t executeInstruction(Cpu& cpu, uint16_t pc) { return kRunners[0][cpu.memory.bytes[pc]](cpu, pc); }
+
+// Threaded code: each code of each page has a function of its own, which runs its instruction and then
+// itself jumps to the function of the next code (a tail call: no call, no return and no loop between two
+// instructions). Each of those jumps sits in its own place, where the branch predictor learns what
+// usually follows that code; PC and the count stay in registers from one instruction to the next.
+namespace {
+
+using Threaded = uint64_t (*)(Cpu& cpu, uint16_t pc, uint64_t left, const StopMap& stopBefore);
+
+// Clang guarantees the tail calls; GCC makes them when it optimises fully (see kMostPerPart).
+#if defined(__clang__)
+#define FERROX_TAIL_CALL [[clang::musttail]]
+#else
+#define FERROX_TAIL_CALL
+#endif
+
+template <int Page, int Op>
+uint64_t threaded(Cpu& cpu, uint16_t pc, uint64_t left, const StopMap& stopBefore);
+
+template <int Page, std::size_t... Op>
+constexpr std::array<Threaded, 256> threadedPage(std::index_sequence<Op...>) {
+    return {&threaded<Page, int(Op)>...};
+}
+constexpr std::array<std::array<Threaded, 256>, 3> kThreaded = {
+    threadedPage<0>(std::make_index_sequence<256>{}), threadedPage<1>(std::make_index_sequence<256>{}),
+    threadedPage<2>(std::make_index_sequence<256>{})};
+
+// The next instruction, unless the count is used up or its address is marked.
+[[gnu::always_inline]] inline uint64_t next(Cpu& cpu, uint16_t pc, uint64_t left, const StopMap& stopBefore) {
+    if (left == 0 || stopBefore[pc]) [[unlikely]] {
+        cpu.PC = pc;
+        return left;
+    }
+    FERROX_TAIL_CALL return kThreaded[0][cpu.memory.bytes[pc]](cpu, pc, left - 1, stopBefore);
+}
+
+// Flattened: the row's runner and its operation are inlined, down to the register lists of PSH/PUL.
+template <int Page, int Op>
+[[gnu::flatten]] uint64_t threaded(Cpu& cpu, uint16_t pc, uint64_t left, const StopMap& stopBefore) {
+    if constexpr (Page == 0 && (Op == 0x10 || Op == 0x11)) {
+        FERROX_TAIL_CALL return kThreaded[Op - 0x0F][cpu.memory.bytes[uint16_t(pc + 1)]](cpu, pc, left,
+                                                                                         stopBefore);
+    } else {
+        pc = runCode<Page, Op>(cpu, pc);
+        FERROX_TAIL_CALL return next(cpu, pc, left, stopBefore);
+    }
+}
+
+#undef FERROX_TAIL_CALL
+
+// Where GCC does not optimise it makes real calls, one frame per instruction; where it optimises less
+// than it does for ferrox, too. A run is made of parts short enough for any stack.
+constexpr uint64_t kMostPerPart = 4096;
+
+}  // namespace
+
+uint64_t runUntilStop(Cpu& cpu, uint64_t limit, const StopMap& stopBefore) {
+    uint64_t ran = 0;
+    for (;;) {
+        const uint64_t part = std::min(limit - ran, kMostPerPart);
+        const uint64_t left = next(cpu, cpu.PC, part, stopBefore);
+        ran += part - left;
+        if (left != 0 || ran == limit) return ran;
+    }
+}
 
 void dec_exec(Cpu& cpu, const DecodedInstruction& d) {
     const Entry& e = d.entry ? *d.entry : entryFor(d.code);
