@@ -78,8 +78,10 @@ void execute(Cpu& cpu, const DecodedInstruction& d, uint8_t offset5) {
     perform<R, M>(cpu, d.postbyte, offset5, [&d](int) { return d.operand; });
 }
 
-// The two passes one after the other: the way every code that the runners below do not take goes.
-[[gnu::noinline]] uint16_t decodeAndExecute(Cpu& cpu, uint16_t) {
+// The two passes one after the other, from `start`: the way every code that the runners below do not
+// take goes.
+[[gnu::noinline]] uint16_t decodeAndExecute(Cpu& cpu, uint16_t start) {
+    cpu.PC = start;
     dec_exec(cpu, decodeInstruction(cpu));
     return cpu.PC;
 }
@@ -92,12 +94,18 @@ constexpr auto kRegisterPairs = [] {
 
 // Row R in mode M from its first code byte at `start` (which is PC): fetches the postbyte and operand in
 // one pass, with lengths known at compile time where the mode fixes them, runs the operation and returns
-// the new PC. A postbyte that names no form goes the two-pass way, which reports it.
+// the new PC, which is in cpu.PC only when the operation put it there. A postbyte that names no form goes
+// the two-pass way, which reports it.
 template <std::size_t R, AddressMode M>
 [[gnu::always_inline]] inline uint16_t run(Cpu& cpu, uint16_t start) {
     constexpr const Instruction& in = kInstructions[R];
     constexpr uint16_t opcode = opcodeIn(in, M);
     constexpr Kind kind = in.semantics.kind;
+    // Operations on a data operand never read or move PC: the next PC is known without reading it back
+    // (a read that, after a store to memory, could not be taken from a register), and outside the indexed
+    // forms, which may count from PC, it need not be stored before the operation. The caller stores it.
+    constexpr bool keepsPC = kind == Kind::ReadByte || kind == Kind::ReadWord || kind == Kind::WriteByte ||
+                             kind == Kind::WriteWord || kind == Kind::ModifyByte;
     const auto& bytes = cpu.memory.bytes;
     uint16_t pc = uint16_t(start + (opcode > 0xFF ? 2 : 1));
     uint8_t postbyte = 0;
@@ -127,13 +135,9 @@ template <std::size_t R, AddressMode M>
             operand = uint16_t(bytes[pc] << 8 | bytes[uint16_t(pc + 1)]);
         }
         pc = uint16_t(pc + length);
-        cpu.PC = pc;
+        if constexpr (!keepsPC) cpu.PC = pc;
         perform<R, M>(cpu, postbyte, postbyte & 0x1F, [operand](int) { return operand; });
     }
-    // Operations on a data operand never move PC: the next PC is known without reading it back (a read
-    // that, after a store to memory, could not be taken from a register).
-    constexpr bool keepsPC = kind == Kind::ReadByte || kind == Kind::ReadWord || kind == Kind::WriteByte ||
-                             kind == Kind::WriteWord || kind == Kind::ModifyByte;
     if constexpr (keepsPC) return pc;
     return cpu.PC;
 }
@@ -318,7 +322,11 @@ DecodedInstruction decodeInstruction(Cpu& cpu) {
     return d;
 }
 
-uint16_t executeInstruction(Cpu& cpu, uint16_t pc) { return kRunners[0][cpu.memory.bytes[pc]](cpu, pc); }
+uint16_t executeInstruction(Cpu& cpu, uint16_t pc) {
+    const uint16_t next = kRunners[0][cpu.memory.bytes[pc]](cpu, pc);
+    cpu.PC = next;
+    return next;
+}
 
 // Threaded code: each code of each page has a function of its own, which runs its instruction and then
 // itself jumps to the function of the next code (a tail call: no call, no return and no loop between two
