@@ -87,6 +87,24 @@ inline int finishStep(Board& board, uint16_t at) {
     return finishStep(board, at);
 }
 
+int unloggedStep(Board& board) {
+    Cpu& cpu = board.cpu;
+    const uint16_t at = cpu.PC;
+    executeInstruction(cpu, at);
+    return finishStep(board, at);
+}
+
+// A step of runSteps: as step(), but the logged step only where it writes a record.
+int wholeStep(Board& board) {
+    if (--board.untilPoll == 0) {
+        pollConsole(board);
+        if (board.stopped) return 0;
+    }
+    if (board.loggingPrepared && isOpen(board.log) && board.listing.listed[board.cpu.PC])
+        return loggedStep(board);
+    return unloggedStep(board);
+}
+
 }  // namespace
 
 int step(Board& board) {
@@ -95,10 +113,7 @@ int step(Board& board) {
         if (board.stopped) return 0;
     }
     if (board.loggingPrepared) return loggedStep(board);
-    Cpu& cpu = board.cpu;
-    const uint16_t at = cpu.PC;
-    executeInstruction(cpu, at);
-    return finishStep(board, at);
+    return unloggedStep(board);
 }
 
 namespace {
@@ -125,7 +140,8 @@ void markStops(Board& board) {
 
 // Between polls the instructions run in bursts that stop in front of a hook or a logged address; that
 // instruction, and the one where a poll is due, takes the whole step. While a log is written, the
-// instructions at addresses that are not listed run in the bursts too: their steps would write nothing.
+// instructions at addresses that are not listed run in the bursts too, and take the unlogged step where
+// they stop: their logged steps would write nothing.
 uint64_t runSteps(Board& board, uint64_t limit) {
     markStops(board);
     uint64_t n = 0;
@@ -138,9 +154,10 @@ uint64_t runSteps(Board& board, uint64_t limit) {
             if (n == limit) break;
         }
         const uint16_t at = board.cpu.PC;
+        const bool polls = board.untilPoll == 1;
         ++n;
-        if (!step(board)) break;
-        if (isHook(at)) markStops(board);
+        if (!wholeStep(board)) break;
+        if (isHook(at) || polls) markStops(board);
     }
     return n;
 }
