@@ -41,7 +41,11 @@ template <std::size_t R, AddressMode M, class OperandOf>
     else
         cpu.description = text;
 
-    auto effectiveAddress = [&] { return formEffectiveAddressFrom(cpu, M, postbyte, offset5, operandOf); };
+    // Inlined even where the runner is large (an indexed form behind a page prefix), as a call here costs
+    // more than the addressing step itself.
+    auto effectiveAddress = [&]() __attribute__((always_inline)) {
+        return formEffectiveAddressFrom(cpu, M, postbyte, offset5, operandOf);
+    };
     constexpr bool immediate = M == AddressMode::Immediate;
 
     if constexpr (s.kind == Kind::ReadByte) {
@@ -117,12 +121,14 @@ template <std::size_t R, AddressMode M>
         // An indexed operand's offset or address is fetched by its form, as the address is formed.
         if ((postbyte & 0x80) && !kPostbyteForms[postbyte].accepted) return decodeAndExecute(cpu, start);
         cpu.PC = pc;
-        perform<R, M>(cpu, postbyte, postbyte & 0x1F, [&](int n) {
-            const uint16_t operand = n == 1 ? bytes[pc] : uint16_t(bytes[pc] << 8 | bytes[uint16_t(pc + 1)]);
-            pc = uint16_t(pc + n);
-            cpu.PC = pc;
-            return operand;
-        });
+        perform<R, M>(
+            cpu, postbyte, postbyte & 0x1F, [&](int n) __attribute__((always_inline)) {
+                const uint16_t operand =
+                    n == 1 ? bytes[pc] : uint16_t(bytes[pc] << 8 | bytes[uint16_t(pc + 1)]);
+                pc = uint16_t(pc + n);
+                cpu.PC = pc;
+                return operand;
+            });
     } else {
         if constexpr (kind == Kind::RegisterPair) {
             if (!kRegisterPairs[postbyte]) return decodeAndExecute(cpu, start);
