@@ -27,6 +27,13 @@ namespace {
 using Entry = DispatchEntry;
 using DispatchTable = std::array<std::array<Entry, 256>, 3>;  // pages 1, 2 (0x10) and 3 (0x11)
 
+// The row's function, called as the function it is rather than through a pointer, so that it is inlined
+// like any other (the register lists of PSH/PUL among them).
+template <auto F, class... Arguments>
+[[gnu::always_inline]] inline auto call(Arguments&&... arguments) {
+    return F(std::forward<Arguments>(arguments)...);
+}
+
 // One operation: row R of the instruction table in mode M, once its bytes have been fetched. Everything
 // about the row is known at compile time, so each instance is straight-line code around the row's
 // operation. Both the two-pass decode and execute and the one-pass runner below go through it. The
@@ -49,31 +56,31 @@ template <std::size_t R, AddressMode M, class OperandOf>
     constexpr bool immediate = M == AddressMode::Immediate;
 
     if constexpr (s.kind == Kind::ReadByte) {
-        s.readByte(cpu, immediate ? uint8_t(operandOf(1)) : read8(cpu, effectiveAddress()));
+        call<s.readByte>(cpu, immediate ? uint8_t(operandOf(1)) : read8(cpu, effectiveAddress()));
     } else if constexpr (s.kind == Kind::ReadWord) {
-        s.readWord(cpu, immediate ? operandOf(2) : read16(cpu, effectiveAddress()));
+        call<s.readWord>(cpu, immediate ? operandOf(2) : read16(cpu, effectiveAddress()));
     } else if constexpr (s.kind == Kind::WriteByte) {
         const uint16_t ea = effectiveAddress();
-        write8(cpu, ea, s.writeByte(cpu));
+        write8(cpu, ea, call<s.writeByte>(cpu));
     } else if constexpr (s.kind == Kind::WriteWord) {
         const uint16_t ea = effectiveAddress();
-        write16(cpu, ea, s.writeWord(cpu));
+        write16(cpu, ea, call<s.writeWord>(cpu));
     } else if constexpr (s.kind == Kind::ModifyByte) {
         const uint16_t ea = effectiveAddress();
-        write8(cpu, ea, s.modifyByte(cpu, read8(cpu, ea)));
+        write8(cpu, ea, call<s.modifyByte>(cpu, read8(cpu, ea)));
     } else if constexpr (s.kind == Kind::Address) {
-        s.address(cpu, effectiveAddress());
+        call<s.address>(cpu, effectiveAddress());
     } else if constexpr (s.kind == Kind::Inherent) {
-        s.inherent(cpu);
+        call<s.inherent>(cpu);
     } else if constexpr (s.kind == Kind::ShortBranch || s.kind == Kind::LongBranch) {
         const uint16_t offset =
             s.kind == Kind::ShortBranch ? signExtend8(uint8_t(operandOf(1))) : operandOf(2);
         if constexpr (s.subroutine)
             branchToSubroutine(cpu, offset);
-        else if (s.condition(cpu))
+        else if (call<s.condition>(cpu))
             branchBy(cpu, offset);
     } else {
-        s.postbyte(cpu, postbyte);
+        call<s.postbyte>(cpu, postbyte);
     }
 }
 
