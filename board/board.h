@@ -30,7 +30,8 @@ struct ListingAddresses {
 };
 
 // Where the run loop's bursts of unlogged instructions stop for a whole step: the console hooks, and
-// while a log file is being written, the listed addresses. Remade whenever what it was made from changes.
+// while a log file is being written, the listed addresses. The run loop checks it wherever what it was
+// made from may have changed, and remakes it when it no longer fits.
 struct StopAddresses {
     StopMap before{};
     bool made = false;

@@ -27,8 +27,8 @@ namespace {
 using Entry = DispatchEntry;
 using DispatchTable = std::array<std::array<Entry, 256>, 3>;  // pages 1, 2 (0x10) and 3 (0x11)
 
-// The row's function, called as the function it is rather than through a pointer, so that it is inlined
-// like any other (the register lists of PSH/PUL among them).
+// The row's function, called as the function it is rather than through a pointer, so that the inliner
+// treats it like any other call.
 template <auto F, class... Arguments>
 [[gnu::always_inline]] inline auto call(Arguments&&... arguments) {
     return F(std::forward<Arguments>(arguments)...);
@@ -376,7 +376,7 @@ constexpr std::array<std::array<Threaded, 256>, 3> kThreaded = {
     FERROX_TAIL_CALL return kThreaded[0][cpu.memory.bytes[pc]](cpu, pc, left - 1, stopBefore);
 }
 
-// Flattened: the row's runner and its operation are inlined, down to the register lists of PSH/PUL.
+// Flattened: the row's runner and its operation are inlined into the function of the code.
 template <int Page, int Op>
 [[gnu::flatten]] uint64_t threaded(Cpu& cpu, uint16_t pc, uint64_t left, const StopMap& stopBefore) {
     if constexpr (Page == 0 && (Op == 0x10 || Op == 0x11)) {
