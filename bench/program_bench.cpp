@@ -2,15 +2,19 @@
 // (break-in poll, log test and console hooks included) exactly as ferrox runs a program:
 //   - million instructions per second for each program, and for the mix (the same number of
 //     instructions of each, over the time of all of them);
+//   - the same with logging prepared and a log file open but only one address listed, the program's
+//     first instruction (a student tracing one routine of a long program), and its ratio to the
+//     untraced figure;
 //   - log records per second of a logged step, every instruction of each program traced into a file
 //     (its listing as the L command reads it, no watch list, S above 0x0FFF);
 //   - the time from an empty board to the monitor's first prompt.
-// Each figure is the median of several runs. Every timed run must also leave the program's answer.
+// Each figure is the median of several runs, timed in processor time. Every timed run must also leave the
+// program's answer.
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,16 +29,20 @@
 namespace {
 
 using namespace ferrox;
-using Clock = std::chrono::steady_clock;
+// Processor time, not the time on the wall: the machine may be shared, and a run that waits for the
+// processor should not count as a slow run. The program does nothing but compute, so on an idle machine
+// the two are the same.
+struct Clock {
+    using time_point = std::clock_t;
+    static time_point now() { return std::clock(); }
+};
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return double(Clock::now() - start) / CLOCKS_PER_SEC; }
 
 std::unique_ptr<bench::HeadlessBoard> load(const bench::Program& p) {
     auto rig = bench::boardWithProgram(FERROX_BENCH_FOLDER, p);
@@ -69,22 +77,40 @@ double secondsUnlogged(const bench::Program& p, uint64_t steps) {
     return seconds;
 }
 
-double secondsLogged(const bench::Program& p, uint64_t records) {
+std::vector<uint16_t> listingOf(const bench::Program& p) {
+    std::ifstream listing(std::string(FERROX_BENCH_FOLDER) + "/" + p.name + ".lst");
+    return readListing(listing);
+}
+
+// `steps` steps with logging prepared, a log file open and the given addresses listed. A run long enough
+// for a round must leave the answer.
+double secondsTraced(const bench::Program& p, uint64_t steps, const std::vector<uint16_t>& listed,
+                     bool wholeRounds) {
     auto rig = load(p);
     Board& board = rig->board;
-    std::ifstream listing(std::string(FERROX_BENCH_FOLDER) + "/" + p.name + ".lst");
-    board.listing.inOrder = readListing(listing);
+    board.listing.inOrder = listed;
     for (uint16_t a : board.listing.inOrder) board.listing.listed.set(a);
     board.loggingPrepared = true;
     const std::string logName =
         (std::filesystem::temp_directory_path() / "ferrox_program_bench.log").string();
     if (!openLog(board.log, logName)) std::exit(1);
     const auto start = Clock::now();
-    runSteps(board, records);
+    const uint64_t ran = runSteps(board, steps);
     closeLog(board.log);
     const double seconds = secondsSince(start);
     std::filesystem::remove(logName);
+    if (ran != steps) std::exit(1);
+    if (wholeRounds) check(p, *rig);
     return seconds;
+}
+
+double secondsLogged(const bench::Program& p, uint64_t records) {
+    return secondsTraced(p, records, listingOf(p), false);
+}
+
+// One listed address, the program's first instruction: one record, then the run goes on untraced.
+double secondsSparse(const bench::Program& p, uint64_t steps) {
+    return secondsTraced(p, steps, {listingOf(p).front()}, true);
 }
 
 // From an empty board to the moment the monitor waits for its first command line.
@@ -109,21 +135,26 @@ int main(int argc, char** argv) {
 
     std::printf("benchmark programs: %llu instructions each, %llu logged records each, median of %d runs\n",
                 static_cast<unsigned long long>(steps), static_cast<unsigned long long>(records), runs);
-    std::printf("%-12s %12s %16s\n", "program", "million/s", "log records/s");
-    double mixSeconds = 0, mixLoggedSeconds = 0;
+    std::printf("%-12s %12s %14s %7s %16s\n", "program", "million/s", "sparse trace", "ratio",
+                "log records/s");
+    double mixSeconds = 0, mixSparseSeconds = 0, mixLoggedSeconds = 0;
     for (const bench::Program& p : bench::kPrograms) {
-        std::vector<double> plain, logged;
+        std::vector<double> plain, sparse, logged;
         for (int r = 0; r < runs; ++r) {
             plain.push_back(secondsUnlogged(p, steps));
+            sparse.push_back(secondsSparse(p, steps));
             logged.push_back(secondsLogged(p, records));
         }
         mixSeconds += median(plain);
+        mixSparseSeconds += median(sparse);
         mixLoggedSeconds += median(logged);
-        std::printf("%-12s %12.1f %16.0f\n", p.name, double(steps) / median(plain) / 1e6,
+        std::printf("%-12s %12.1f %14.1f %7.3f %16.0f\n", p.name, double(steps) / median(plain) / 1e6,
+                    double(steps) / median(sparse) / 1e6, median(plain) / median(sparse),
                     double(records) / median(logged));
     }
     const double programs = double(std::size(bench::kPrograms));
-    std::printf("%-12s %12.1f %16.0f\n", "mix", programs * double(steps) / mixSeconds / 1e6,
+    std::printf("%-12s %12.1f %14.1f %7.3f %16.0f\n", "mix", programs * double(steps) / mixSeconds / 1e6,
+                programs * double(steps) / mixSparseSeconds / 1e6, mixSeconds / mixSparseSeconds,
                 programs * double(records) / mixLoggedSeconds);
 
     std::error_code error;

@@ -11,6 +11,7 @@
 
 #include "board/settings.h"
 #include "core/cpu.h"
+#include "core/instruction_cycle.h"
 #include "tracelog/execution_log.h"
 
 namespace ferrox {
@@ -27,6 +28,16 @@ struct Console {
 struct ListingAddresses {
     std::vector<uint16_t> inOrder;
     std::bitset<0x10000> listed;
+};
+
+// Where the run loop's bursts of unlogged instructions stop for a whole step: the console hooks, and
+// while a log file is being written, the listed addresses. The run loop checks it wherever what it was
+// made from may have changed, and remakes it when it no longer fits.
+struct StopAddresses {
+    StopMap before{};
+    bool made = false;
+    bool tracing = false;         // made with the listed addresses
+    std::bitset<0x10000> listed;  // the listing they were taken from
 };
 
 constexpr int kTokenSlots = 19;
@@ -51,6 +62,7 @@ struct Board {
     std::vector<std::string> tokens;  // of the last command line; slot 0 is the command word
     bool stopped = false;             // the run ends after this step (Q, end of input, a fatal file error)
     uint32_t untilPoll = 1;           // steps until the next look at the keyboard and signals
+    StopAddresses stops;              // kept by the run loop
 
     // From a command that starts a user program until the program is back in the monitor: the lines
     // the input routine asks for are the program's, as typed.

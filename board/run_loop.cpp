@@ -89,6 +89,24 @@ inline int finishStep(Board& board, uint16_t at) {
     return finishStep(board, at);
 }
 
+int unloggedStep(Board& board) {
+    Cpu& cpu = board.cpu;
+    const uint16_t at = cpu.PC;
+    executeInstruction(cpu, at);
+    return finishStep(board, at);
+}
+
+// A step of runSteps: as step(), but the logged step only where it writes a record.
+int wholeStep(Board& board) {
+    if (--board.untilPoll == 0) {
+        pollConsole(board);
+        if (board.stopped) return 0;
+    }
+    if (board.loggingPrepared && isOpen(board.log) && board.listing.listed[board.cpu.PC])
+        return loggedStep(board);
+    return unloggedStep(board);
+}
+
 }  // namespace
 
 int step(Board& board) {
@@ -97,51 +115,51 @@ int step(Board& board) {
         if (board.stopped) return 0;
     }
     if (board.loggingPrepared) return loggedStep(board);
-    Cpu& cpu = board.cpu;
-    const uint16_t at = cpu.PC;
-    executeInstruction(cpu, at);
-    return finishStep(board, at);
+    return unloggedStep(board);
 }
 
 namespace {
 
-// Up to `count` unlogged steps with no poll due among them: step() without its per-step tests, since
-// only a hook can change what those tests look at. Ends after the first step at a hook address, and
-// returns the steps run; `result` is that of the last one.
-[[gnu::noinline, gnu::flatten]] uint64_t runUnlogged(Board& board, uint64_t count, int& result) {
-    Cpu& cpu = board.cpu;
-    result = 1;
-    uint16_t pc = cpu.PC;
-    uint64_t left = count;
-    while (left != 0) {
-        --left;
-        const uint16_t at = pc;
-        pc = executeInstruction(cpu, at);
-        if (isHook(at)) [[unlikely]] {
-            board.untilPoll -= uint32_t(count - left);
-            result = serveHooks(board, at);
-            return count - left;
-        }
+// Only a console hook (a command line, the end of a logged run) and whoever calls runSteps change what
+// is logged, so the marks are checked then; they are remade only when they no longer fit.
+void markStops(Board& board) {
+    StopAddresses& stops = board.stops;
+    const bool tracing = board.loggingPrepared && isOpen(board.log);
+    if (stops.made && tracing == stops.tracing && (!tracing || stops.listed == board.listing.listed)) return;
+    stops.before.fill(0);
+    for (uint32_t a = monitor::kFirstHook; a <= monitor::kLastHook; ++a) stops.before[a] = 1;
+    stops.listed.reset();
+    if (tracing) {
+        stops.listed = board.listing.listed;
+        for (uint32_t a = 0; a < stops.before.size(); ++a)
+            if (stops.listed[a]) stops.before[a] = 1;
     }
-    board.untilPoll -= uint32_t(count);
-    return count;
+    stops.tracing = tracing;
+    stops.made = true;
 }
 
 }  // namespace
 
-// Flattened: the dispatch is inlined into this loop, which is where ferrox spends its time. Between
-// polls and hooks the unlogged steps run in bursts; whatever else comes takes the whole step.
-[[gnu::flatten]] uint64_t runSteps(Board& board, uint64_t limit) {
+// Between polls the instructions run in bursts that stop in front of a hook or a logged address; that
+// instruction, and the one where a poll is due, takes the whole step. While a log is written, the
+// instructions at addresses that are not listed run in the bursts too, and take the unlogged step where
+// they stop: their logged steps would write nothing.
+uint64_t runSteps(Board& board, uint64_t limit) {
+    markStops(board);
     uint64_t n = 0;
     while (n < limit) {
-        if (board.loggingPrepared || board.untilPoll <= 1) {
-            ++n;
-            if (!step(board)) break;
-            continue;
+        if (board.untilPoll > 1) {
+            const uint64_t ran = runUntilStop(board.cpu, std::min<uint64_t>(limit - n, board.untilPoll - 1),
+                                              board.stops.before);
+            n += ran;
+            board.untilPoll -= uint32_t(ran);
+            if (n == limit) break;
         }
-        int result = 1;
-        n += runUnlogged(board, std::min<uint64_t>(limit - n, board.untilPoll - 1), result);
-        if (!result) break;
+        const uint16_t at = board.cpu.PC;
+        const bool polls = board.untilPoll == 1;
+        ++n;
+        if (!wholeStep(board)) break;
+        if (isHook(at) || polls) markStops(board);
     }
     return n;
 }

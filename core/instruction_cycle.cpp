@@ -1,5 +1,6 @@
 #include "core/instruction_cycle.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <utility>
@@ -26,6 +27,13 @@ namespace {
 using Entry = DispatchEntry;
 using DispatchTable = std::array<std::array<Entry, 256>, 3>;  // pages 1, 2 (0x10) and 3 (0x11)
 
+// The row's function, called as the function it is rather than through a pointer, so that the inliner
+// treats it like any other call.
+template <auto F, class... Arguments>
+[[gnu::always_inline]] inline auto call(Arguments&&... arguments) {
+    return F(std::forward<Arguments>(arguments)...);
+}
+
 // One operation: row R of the instruction table in mode M, once its bytes have been fetched. Everything
 // about the row is known at compile time, so each instance is straight-line code around the row's
 // operation. Both the two-pass decode and execute and the one-pass runner below go through it. The
@@ -40,35 +48,39 @@ template <std::size_t R, AddressMode M, class OperandOf>
     else
         cpu.description = text;
 
-    auto effectiveAddress = [&] { return formEffectiveAddressFrom(cpu, M, postbyte, offset5, operandOf); };
+    // Inlined even where the runner is large (an indexed form behind a page prefix), as a call here costs
+    // more than the addressing step itself.
+    auto effectiveAddress = [&]() __attribute__((always_inline)) {
+        return formEffectiveAddressFrom(cpu, M, postbyte, offset5, operandOf);
+    };
     constexpr bool immediate = M == AddressMode::Immediate;
 
     if constexpr (s.kind == Kind::ReadByte) {
-        s.readByte(cpu, immediate ? uint8_t(operandOf(1)) : read8(cpu, effectiveAddress()));
+        call<s.readByte>(cpu, immediate ? uint8_t(operandOf(1)) : read8(cpu, effectiveAddress()));
     } else if constexpr (s.kind == Kind::ReadWord) {
-        s.readWord(cpu, immediate ? operandOf(2) : read16(cpu, effectiveAddress()));
+        call<s.readWord>(cpu, immediate ? operandOf(2) : read16(cpu, effectiveAddress()));
     } else if constexpr (s.kind == Kind::WriteByte) {
         const uint16_t ea = effectiveAddress();
-        write8(cpu, ea, s.writeByte(cpu));
+        write8(cpu, ea, call<s.writeByte>(cpu));
     } else if constexpr (s.kind == Kind::WriteWord) {
         const uint16_t ea = effectiveAddress();
-        write16(cpu, ea, s.writeWord(cpu));
+        write16(cpu, ea, call<s.writeWord>(cpu));
     } else if constexpr (s.kind == Kind::ModifyByte) {
         const uint16_t ea = effectiveAddress();
-        write8(cpu, ea, s.modifyByte(cpu, read8(cpu, ea)));
+        write8(cpu, ea, call<s.modifyByte>(cpu, read8(cpu, ea)));
     } else if constexpr (s.kind == Kind::Address) {
-        s.address(cpu, effectiveAddress());
+        call<s.address>(cpu, effectiveAddress());
     } else if constexpr (s.kind == Kind::Inherent) {
-        s.inherent(cpu);
+        call<s.inherent>(cpu);
     } else if constexpr (s.kind == Kind::ShortBranch || s.kind == Kind::LongBranch) {
         const uint16_t offset =
             s.kind == Kind::ShortBranch ? signExtend8(uint8_t(operandOf(1))) : operandOf(2);
         if constexpr (s.subroutine)
             branchToSubroutine(cpu, offset);
-        else if (s.condition(cpu))
+        else if (call<s.condition>(cpu))
             branchBy(cpu, offset);
     } else {
-        s.postbyte(cpu, postbyte);
+        call<s.postbyte>(cpu, postbyte);
     }
 }
 
@@ -77,8 +89,10 @@ void execute(Cpu& cpu, const DecodedInstruction& d, uint8_t offset5) {
     perform<R, M>(cpu, d.postbyte, offset5, [&d](int) { return d.operand; });
 }
 
-// The two passes one after the other: the way every code that the runners below do not take goes.
-[[gnu::noinline]] uint16_t decodeAndExecute(Cpu& cpu, uint16_t) {
+// The two passes one after the other, from `start`: the way every code that the runners below do not
+// take goes.
+[[gnu::noinline]] uint16_t decodeAndExecute(Cpu& cpu, uint16_t start) {
+    cpu.PC = start;
     dec_exec(cpu, decodeInstruction(cpu));
     return cpu.PC;
 }
@@ -91,12 +105,18 @@ constexpr auto kRegisterPairs = [] {
 
 // Row R in mode M from its first code byte at `start` (which is PC): fetches the postbyte and operand in
 // one pass, with lengths known at compile time where the mode fixes them, runs the operation and returns
-// the new PC. A postbyte that names no form goes the two-pass way, which reports it.
+// the new PC, which is in cpu.PC only when the operation put it there. A postbyte that names no form goes
+// the two-pass way, which reports it.
 template <std::size_t R, AddressMode M>
-uint16_t run(Cpu& cpu, uint16_t start) {
+[[gnu::always_inline]] inline uint16_t run(Cpu& cpu, uint16_t start) {
     constexpr const Instruction& in = kInstructions[R];
     constexpr uint16_t opcode = opcodeIn(in, M);
     constexpr Kind kind = in.semantics.kind;
+    // Operations on a data operand never read or move PC: the next PC is known without reading it back
+    // (a read that, after a store to memory, could not be taken from a register), and outside the indexed
+    // forms, which may count from PC, it need not be stored before the operation. The caller stores it.
+    constexpr bool keepsPC = kind == Kind::ReadByte || kind == Kind::ReadWord || kind == Kind::WriteByte ||
+                             kind == Kind::WriteWord || kind == Kind::ModifyByte;
     const auto& bytes = cpu.memory.bytes;
     uint16_t pc = uint16_t(start + (opcode > 0xFF ? 2 : 1));
     uint8_t postbyte = 0;
@@ -108,12 +128,14 @@ uint16_t run(Cpu& cpu, uint16_t start) {
         // An indexed operand's offset or address is fetched by its form, as the address is formed.
         if ((postbyte & 0x80) && !kPostbyteForms[postbyte].accepted) return decodeAndExecute(cpu, start);
         cpu.PC = pc;
-        perform<R, M>(cpu, postbyte, postbyte & 0x1F, [&](int n) {
-            const uint16_t operand = n == 1 ? bytes[pc] : uint16_t(bytes[pc] << 8 | bytes[uint16_t(pc + 1)]);
-            pc = uint16_t(pc + n);
-            cpu.PC = pc;
-            return operand;
-        });
+        perform<R, M>(
+            cpu, postbyte, postbyte & 0x1F, [&](int n) __attribute__((always_inline)) {
+                const uint16_t operand =
+                    n == 1 ? bytes[pc] : uint16_t(bytes[pc] << 8 | bytes[uint16_t(pc + 1)]);
+                pc = uint16_t(pc + n);
+                cpu.PC = pc;
+                return operand;
+            });
     } else {
         if constexpr (kind == Kind::RegisterPair) {
             if (!kRegisterPairs[postbyte]) return decodeAndExecute(cpu, start);
@@ -126,13 +148,9 @@ uint16_t run(Cpu& cpu, uint16_t start) {
             operand = uint16_t(bytes[pc] << 8 | bytes[uint16_t(pc + 1)]);
         }
         pc = uint16_t(pc + length);
-        cpu.PC = pc;
+        if constexpr (!keepsPC) cpu.PC = pc;
         perform<R, M>(cpu, postbyte, postbyte & 0x1F, [operand](int) { return operand; });
     }
-    // Operations on a data operand never move PC: the next PC is known without reading it back (a read
-    // that, after a store to memory, could not be taken from a register).
-    constexpr bool keepsPC = kind == Kind::ReadByte || kind == Kind::ReadWord || kind == Kind::WriteByte ||
-                             kind == Kind::WriteWord || kind == Kind::ModifyByte;
     if constexpr (keepsPC) return pc;
     return cpu.PC;
 }
@@ -197,6 +215,33 @@ constexpr const RunnerTable& kRunners = kTables.runners;
 template <int Page>
 uint16_t runPage(Cpu& cpu, uint16_t start) {
     return kRunners[Page][cpu.memory.bytes[uint16_t(start + 1)]](cpu, start);
+}
+
+// Which row of the instruction table runs each code of each page, and in which mode: the same rows
+// and the same test as the tables above, for the threaded run below.
+struct Placement {
+    int row = -1;  // -1: no row runs the code
+    AddressMode mode = AddressMode::Inherent;
+};
+constexpr auto kPlacements = [] {
+    std::array<std::array<Placement, 256>, 3> t{};
+    for (std::size_t r = 0; r < kInstructionCount; ++r)
+        for (AddressMode m : kAddressModes) {
+            const uint16_t opcode = opcodeIn(kInstructions[r], m);
+            if (runs(kInstructions[r], opcode)) t[pageOf(opcode)][opcode & 0xFF] = {int(r), m};
+        }
+    return t;
+}();
+
+// The code Op of page Page from its first byte at `start` (which is PC): its row's runner, or the two
+// passes, which report a code that no row runs.
+template <int Page, int Op>
+[[gnu::always_inline]] inline uint16_t runCode(Cpu& cpu, uint16_t start) {
+    constexpr Placement p = kPlacements[Page][Op];
+    if constexpr (p.row >= 0)
+        return run<std::size_t(p.row), p.mode>(cpu, start);
+    else
+        return decodeAndExecute(cpu, start);
 }
 
 bool postbyteAccepted(const Entry& e, uint8_t postbyte) {
@@ -290,7 +335,76 @@ DecodedInstruction decodeInstruction(Cpu& cpu) {
     return d;
 }
 
-uint16_t executeInstruction(Cpu& cpu, uint16_t pc) { return kRunners[0][cpu.memory.bytes[pc]](cpu, pc); }
+uint16_t executeInstruction(Cpu& cpu, uint16_t pc) {
+    const uint16_t next = kRunners[0][cpu.memory.bytes[pc]](cpu, pc);
+    cpu.PC = next;
+    return next;
+}
+
+// Threaded code: each code of each page has a function of its own, which runs its instruction and then
+// itself jumps to the function of the next code (a tail call: no call, no return and no loop between two
+// instructions). Each of those jumps sits in its own place, where the branch predictor learns what
+// usually follows that code; PC and the count stay in registers from one instruction to the next.
+namespace {
+
+using Threaded = uint64_t (*)(Cpu& cpu, uint16_t pc, uint64_t left, const StopMap& stopBefore);
+
+// Clang guarantees the tail calls; GCC makes them when it optimises fully (see kMostPerPart).
+#if defined(__clang__)
+#define FERROX_TAIL_CALL [[clang::musttail]]
+#else
+#define FERROX_TAIL_CALL
+#endif
+
+template <int Page, int Op>
+uint64_t threaded(Cpu& cpu, uint16_t pc, uint64_t left, const StopMap& stopBefore);
+
+template <int Page, std::size_t... Op>
+constexpr std::array<Threaded, 256> threadedPage(std::index_sequence<Op...>) {
+    return {&threaded<Page, int(Op)>...};
+}
+constexpr std::array<std::array<Threaded, 256>, 3> kThreaded = {
+    threadedPage<0>(std::make_index_sequence<256>{}), threadedPage<1>(std::make_index_sequence<256>{}),
+    threadedPage<2>(std::make_index_sequence<256>{})};
+
+// The next instruction, unless the count is used up or its address is marked.
+[[gnu::always_inline]] inline uint64_t next(Cpu& cpu, uint16_t pc, uint64_t left, const StopMap& stopBefore) {
+    if (left == 0 || stopBefore[pc]) [[unlikely]] {
+        cpu.PC = pc;
+        return left;
+    }
+    FERROX_TAIL_CALL return kThreaded[0][cpu.memory.bytes[pc]](cpu, pc, left - 1, stopBefore);
+}
+
+// Flattened: the row's runner and its operation are inlined into the function of the code.
+template <int Page, int Op>
+[[gnu::flatten]] uint64_t threaded(Cpu& cpu, uint16_t pc, uint64_t left, const StopMap& stopBefore) {
+    if constexpr (Page == 0 && (Op == 0x10 || Op == 0x11)) {
+        FERROX_TAIL_CALL return kThreaded[Op - 0x0F][cpu.memory.bytes[uint16_t(pc + 1)]](cpu, pc, left,
+                                                                                         stopBefore);
+    } else {
+        pc = runCode<Page, Op>(cpu, pc);
+        FERROX_TAIL_CALL return next(cpu, pc, left, stopBefore);
+    }
+}
+
+#undef FERROX_TAIL_CALL
+
+// Where GCC does not optimise it makes real calls, one frame per instruction; where it optimises less
+// than it does for ferrox, too. A run is made of parts short enough for any stack.
+constexpr uint64_t kMostPerPart = 4096;
+
+}  // namespace
+
+uint64_t runUntilStop(Cpu& cpu, uint64_t limit, const StopMap& stopBefore) {
+    uint64_t ran = 0;
+    for (;;) {
+        const uint64_t part = std::min(limit - ran, kMostPerPart);
+        const uint64_t left = next(cpu, cpu.PC, part, stopBefore);
+        ran += part - left;
+        if (left != 0 || ran == limit) return ran;
+    }
+}
 
 void dec_exec(Cpu& cpu, const DecodedInstruction& d) {
     const Entry& e = d.entry ? *d.entry : entryFor(d.code);

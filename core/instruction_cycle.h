@@ -3,6 +3,7 @@
 // unlogged step does both at once with executeInstruction.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "core/cpu.h"
@@ -34,6 +35,15 @@ void dec_exec(Cpu& cpu, const DecodedInstruction& instruction);
 // the decoded bytes over in between. `pc` must be cpu.PC; the new PC is returned and left in cpu.PC, so
 // a loop can keep it in a register. The run loop's unlogged step.
 uint16_t executeInstruction(Cpu& cpu, uint16_t pc);
+
+// One mark per address: nonzero where a run of unlogged instructions must stop and let the board take
+// a whole step (a console hook, an address being logged).
+using StopMap = std::array<uint8_t, 0x10000>;
+
+// Instructions one after the other, each as executeInstruction runs it, from cpu.PC: at most `limit`,
+// and none whose address is marked in `stopBefore` (the run stops in front of it, which may be at once).
+// Returns the number run; cpu.PC is the next instruction's address.
+uint64_t runUntilStop(Cpu& cpu, uint64_t limit, const StopMap& stopBefore);
 
 // The code as the executor sees it: 5-bit indexed offsets and push/pull register lists cleared.
 uint32_t maskedCode(uint32_t code);

@@ -1,7 +1,8 @@
-// The run loop's one-pass step (executeInstruction) against the two passes the logged step makes
-// (decodeInstruction, then dec_exec): for every code on every page, behind postbytes of every form and
+// The run loop's one-pass step (executeInstruction) and its threaded run (runUntilStop, one instruction
+// at a time) against the two passes the logged step makes (decodeInstruction, then dec_exec): for every
+// code on every page, behind postbytes of every form and
 // some that name none, from two register states, both must leave the same registers, flags, effective
-// address, description, memory and console. The two memories start alike and are never reset: as long
+// address, description, memory and console. The memories start alike and are never reset: as long
 // as every step leaves them alike, each step starts from the same memory in both.
 #include <gtest/gtest.h>
 
@@ -82,9 +83,11 @@ std::string firstDifference(const Memory& a, const Memory& b) {
 }
 
 TEST(OnePassStep, MatchesDecodeThenExecute) {
-    Machine twoPass, onePass;
+    Machine twoPass, onePass, threaded;
     for (std::size_t i = 0; i < twoPass.memory->bytes.size(); ++i)
-        twoPass.memory->bytes[i] = onePass.memory->bytes[i] = uint8_t(i * 7 + (i >> 8));
+        twoPass.memory->bytes[i] = onePass.memory->bytes[i] = threaded.memory->bytes[i] =
+            uint8_t(i * 7 + (i >> 8));
+    const auto noStops = std::make_unique<StopMap>();
 
     for (int prefix : {0x00, 0x10, 0x11}) {
         for (int op = 0; op < 256; ++op) {
@@ -102,8 +105,10 @@ TEST(OnePassStep, MatchesDecodeThenExecute) {
                 for (const Registers& r : kStates) {
                     prepare(twoPass, code, length, r);
                     prepare(onePass, code, length, r);
+                    prepare(threaded, code, length, r);
                     dec_exec(twoPass.cpu, decodeInstruction(twoPass.cpu));
                     const uint16_t next = executeInstruction(onePass.cpu, onePass.cpu.PC);
+                    const uint64_t ran = runUntilStop(threaded.cpu, 1, *noStops);
 
                     char name[48];
                     std::snprintf(name, sizeof name, "code %02x %02x %02x, CC %02x", prefix, op, pb, r.cc);
@@ -111,6 +116,10 @@ TEST(OnePassStep, MatchesDecodeThenExecute) {
                     ASSERT_EQ(next, twoPass.cpu.PC) << name;
                     ASSERT_EQ(firstDifference(onePass.cpu.memory, twoPass.cpu.memory), "") << name;
                     ASSERT_EQ(onePass.console.str(), twoPass.console.str()) << name;
+                    ASSERT_EQ(ran, 1u) << name;
+                    ASSERT_EQ(registersText(threaded.cpu), registersText(twoPass.cpu)) << name;
+                    ASSERT_EQ(firstDifference(threaded.cpu.memory, twoPass.cpu.memory), "") << name;
+                    ASSERT_EQ(threaded.console.str(), twoPass.console.str()) << name;
                 }
             }
         }

@@ -2,7 +2,9 @@
 // (repeated over the whole address space), run for a bounded number of steps, the first ones traced.
 // Nothing may crash, and every step must be accounted for: the code bytes and operand consumed, one
 // whole log record for each traced step, and exactly one error line for each code the 6809 does not
-// have.
+// have. The same steps run a second time from the same start through the run loop's threaded runs,
+// stopping at addresses the input names and stepping over them one by one, as the board does: both
+// must end with the same registers, memory and console.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -68,6 +70,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         std::memcpy(&memory.bytes[a], image, std::min(imageSize, memory.bytes.size() - a));
     cpu.PC = 0x1000;
 
+    static Memory threadedMemory;
+    threadedMemory = memory;
+    Cpu threaded(threadedMemory);
+    std::ostringstream threadedConsole;
+    threaded.console = &threadedConsole;
+    loadRegisters(threaded, data);
+    threaded.PC = 0x1000;
+    static StopMap stops;
+    stops.fill(0);
+    for (std::size_t i = 0; i + 1 < std::min<std::size_t>(imageSize, 16); i += 2)
+        stops[uint16_t(image[i] << 8 | image[i + 1])] = 1;
+
     // Each step's record goes to a stream of its own in memory, so it can be checked whole.
     ExecutionLog log;
     const std::vector<uint16_t> watchList{0x0000, 0xFFFF, 0x1000, 0x8000, 0x7FFF};
@@ -105,5 +119,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         unsupported += accepted ? 0 : 1;
     }
     FUZZ_CHECK(countErrorLines(console.str()) == unsupported);
+
+    // The board's way: runs up to a marked address, that instruction on its own, and on.
+    uint64_t ran = 0;
+    while (ran < uint64_t(kSteps)) {
+        ran += runUntilStop(threaded, uint64_t(kSteps) - ran, stops);
+        if (ran == uint64_t(kSteps)) break;
+        FUZZ_CHECK(stops[threaded.PC] != 0);
+        executeInstruction(threaded, threaded.PC);
+        ++ran;
+    }
+    FUZZ_CHECK(threaded.A == cpu.A && threaded.B == cpu.B && threaded.DP == cpu.DP);
+    FUZZ_CHECK(threaded.X == cpu.X && threaded.Y == cpu.Y && threaded.U == cpu.U && threaded.S == cpu.S);
+    FUZZ_CHECK(threaded.PC == cpu.PC && packCC(threaded) == packCC(cpu));
+    FUZZ_CHECK(threaded.EA == cpu.EA && threaded.description == cpu.description);
+    FUZZ_CHECK(threadedMemory.bytes == memory.bytes);
+    FUZZ_CHECK(threadedConsole.str() == console.str());
     return 0;
 }
