@@ -5,23 +5,25 @@
 
 namespace ferrox {
 
+// C and V are the machine's own carry and overflow of the one operation, which the compiler reads from
+// its flags.
 inline uint16_t add16(Cpu& cpu, uint16_t a, uint16_t m) {
-    const uint32_t w = uint32_t(a) + m;
-    const uint16_t r = uint16_t(w);
+    uint16_t r;
+    int16_t s;
+    cpu.C = __builtin_add_overflow(a, m, &r);
+    cpu.V = __builtin_add_overflow(int16_t(a), int16_t(m), &s);
     cpu.N = r >> 15;
     cpu.Z = r == 0;
-    cpu.V = ((a ^ r) & (m ^ r)) >> 15;
-    cpu.C = (w >> 16) & 1;
     return r;
 }
 
 inline uint16_t subtract16(Cpu& cpu, uint16_t a, uint16_t m) {
-    const uint32_t w = uint32_t(a) - m;  // bit 16 is the borrow
-    const uint16_t r = uint16_t(w);
+    uint16_t r;
+    int16_t s;
+    cpu.C = __builtin_sub_overflow(a, m, &r);  // the borrow
+    cpu.V = __builtin_sub_overflow(int16_t(a), int16_t(m), &s);
     cpu.N = r >> 15;
     cpu.Z = r == 0;
-    cpu.V = ((a ^ m) & (a ^ r)) >> 15;
-    cpu.C = (w >> 16) & 1;
     return r;
 }
 

@@ -27,6 +27,27 @@ inline uint8_t subtract8(Cpu& cpu, uint8_t a, uint8_t m, unsigned borrowIn) {
     return r;
 }
 
+// The same without a carry or borrow in (ADD, SUB, CMP, the most frequent): C and V are then the
+// machine's own carry and overflow of the one operation, which the compiler reads from its flags.
+inline uint8_t add8(Cpu& cpu, uint8_t a, uint8_t m) {
+    uint8_t r;
+    int8_t s;
+    cpu.C = __builtin_add_overflow(a, m, &r);
+    cpu.V = __builtin_add_overflow(int8_t(a), int8_t(m), &s);
+    cpu.N = r >> 7;
+    cpu.Z = r == 0;
+    return r;
+}
+inline uint8_t subtract8(Cpu& cpu, uint8_t a, uint8_t m) {
+    uint8_t r;
+    int8_t s;
+    cpu.C = __builtin_sub_overflow(a, m, &r);
+    cpu.V = __builtin_sub_overflow(int8_t(a), int8_t(m), &s);
+    cpu.N = r >> 7;
+    cpu.Z = r == 0;
+    return r;
+}
+
 // AND/OR/EOR/BIT: N and Z from the result, V cleared, C kept.
 inline uint8_t logic8(Cpu& cpu, uint8_t r) {
     cpu.N = r >> 7;
@@ -37,7 +58,7 @@ inline uint8_t logic8(Cpu& cpu, uint8_t r) {
 
 template <uint8_t Cpu::*R>
 void add(Cpu& cpu, uint8_t m) {
-    cpu.*R = add8(cpu, cpu.*R, m, 0);
+    cpu.*R = add8(cpu, cpu.*R, m);
 }
 template <uint8_t Cpu::*R>
 void addWithCarry(Cpu& cpu, uint8_t m) {
@@ -45,7 +66,7 @@ void addWithCarry(Cpu& cpu, uint8_t m) {
 }
 template <uint8_t Cpu::*R>
 void subtract(Cpu& cpu, uint8_t m) {
-    cpu.*R = subtract8(cpu, cpu.*R, m, 0);
+    cpu.*R = subtract8(cpu, cpu.*R, m);
 }
 template <uint8_t Cpu::*R>
 void subtractWithCarry(Cpu& cpu, uint8_t m) {
@@ -53,7 +74,7 @@ void subtractWithCarry(Cpu& cpu, uint8_t m) {
 }
 template <uint8_t Cpu::*R>
 void compare(Cpu& cpu, uint8_t m) {
-    subtract8(cpu, cpu.*R, m, 0);
+    subtract8(cpu, cpu.*R, m);
 }
 template <uint8_t Cpu::*R>
 void andWith(Cpu& cpu, uint8_t m) {

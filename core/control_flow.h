@@ -24,12 +24,13 @@ inline bool lessThan(const Cpu& c) { return c.N != c.V; }
 inline bool greaterThan(const Cpu& c) { return !c.Z && c.N == c.V; }
 inline bool lessOrEqual(const Cpu& c) { return c.Z || c.N != c.V; }
 
-// PC already points past the branch, so the offset counts from the next instruction.
-inline void branchBy(Cpu& cpu, uint16_t offset) { cpu.PC = uint16_t(cpu.PC + offset); }
+// PC already points past the branch, so the offset counts from the next instruction. The branches take
+// PC on its own, so that a run that keeps it outside the Cpu need not store it for them.
+inline void branchBy(uint16_t& pc, uint16_t offset) { pc = uint16_t(pc + offset); }
 
-inline void branchToSubroutine(Cpu& cpu, uint16_t offset) {
-    pushWord(cpu, cpu.S, cpu.PC);
-    branchBy(cpu, offset);
+inline void branchToSubroutine(Cpu& cpu, uint16_t& pc, uint16_t offset) {
+    pushWord(cpu, cpu.S, pc);
+    branchBy(pc, offset);
 }
 
 inline void jump(Cpu& cpu, uint16_t ea) { cpu.PC = ea; }

@@ -37,9 +37,10 @@ template <auto F, class... Arguments>
 // One operation: row R of the instruction table in mode M, once its bytes have been fetched. Everything
 // about the row is known at compile time, so each instance is straight-line code around the row's
 // operation. Both the two-pass decode and execute and the one-pass runner below go through it. The
-// operand word comes from operandOf(n), n its length in bytes.
+// operand word comes from operandOf(n), n its length in bytes. A branch moves `pc`, which is PC past the
+// branch: cpu.PC, or the runner's own copy.
 template <std::size_t R, AddressMode M, class OperandOf>
-[[gnu::always_inline]] inline void perform(Cpu& cpu, uint8_t postbyte, uint8_t offset5,
+[[gnu::always_inline]] inline void perform(Cpu& cpu, uint16_t& pc, uint8_t postbyte, uint8_t offset5,
                                            OperandOf&& operandOf) {
     constexpr Semantics s = kInstructions[R].semantics;
     constexpr uint16_t text = kTextBase[R][modeIndex(M)];
@@ -76,9 +77,9 @@ template <std::size_t R, AddressMode M, class OperandOf>
         const uint16_t offset =
             s.kind == Kind::ShortBranch ? signExtend8(uint8_t(operandOf(1))) : operandOf(2);
         if constexpr (s.subroutine)
-            branchToSubroutine(cpu, offset);
+            branchToSubroutine(cpu, pc, offset);
         else if (call<s.condition>(cpu))
-            branchBy(cpu, offset);
+            branchBy(pc, offset);
     } else {
         call<s.postbyte>(cpu, postbyte);
     }
@@ -86,7 +87,7 @@ template <std::size_t R, AddressMode M, class OperandOf>
 
 template <std::size_t R, AddressMode M>
 void execute(Cpu& cpu, const DecodedInstruction& d, uint8_t offset5) {
-    perform<R, M>(cpu, d.postbyte, offset5, [&d](int) { return d.operand; });
+    perform<R, M>(cpu, cpu.PC, d.postbyte, offset5, [&d](int) { return d.operand; });
 }
 
 // The two passes one after the other, from `start`: the way every code that the runners below do not
@@ -115,8 +116,10 @@ template <std::size_t R, AddressMode M>
     // Operations on a data operand never read or move PC: the next PC is known without reading it back
     // (a read that, after a store to memory, could not be taken from a register), and outside the indexed
     // forms, which may count from PC, it need not be stored before the operation. The caller stores it.
+    // Branches move the runner's copy of PC, which is not stored either.
     constexpr bool keepsPC = kind == Kind::ReadByte || kind == Kind::ReadWord || kind == Kind::WriteByte ||
-                             kind == Kind::WriteWord || kind == Kind::ModifyByte;
+                             kind == Kind::WriteWord || kind == Kind::ModifyByte ||
+                             kind == Kind::ShortBranch || kind == Kind::LongBranch;
     const auto& bytes = cpu.memory.bytes;
     uint16_t pc = uint16_t(start + (opcode > 0xFF ? 2 : 1));
     uint8_t postbyte = 0;
@@ -129,7 +132,7 @@ template <std::size_t R, AddressMode M>
         if ((postbyte & 0x80) && !kPostbyteForms[postbyte].accepted) return decodeAndExecute(cpu, start);
         cpu.PC = pc;
         perform<R, M>(
-            cpu, postbyte, postbyte & 0x1F, [&](int n) __attribute__((always_inline)) {
+            cpu, cpu.PC, postbyte, postbyte & 0x1F, [&](int n) __attribute__((always_inline)) {
                 const uint16_t operand =
                     n == 1 ? bytes[pc] : uint16_t(bytes[pc] << 8 | bytes[uint16_t(pc + 1)]);
                 pc = uint16_t(pc + n);
@@ -149,7 +152,7 @@ template <std::size_t R, AddressMode M>
         }
         pc = uint16_t(pc + length);
         if constexpr (!keepsPC) cpu.PC = pc;
-        perform<R, M>(cpu, postbyte, postbyte & 0x1F, [operand](int) { return operand; });
+        perform<R, M>(cpu, pc, postbyte, postbyte & 0x1F, [operand](int) { return operand; });
     }
     if constexpr (keepsPC) return pc;
     return cpu.PC;
@@ -347,17 +350,21 @@ uint16_t executeInstruction(Cpu& cpu, uint16_t pc) {
 // usually follows that code; PC and the count stay in registers from one instruction to the next.
 namespace {
 
-using Threaded = uint64_t (*)(Cpu& cpu, uint16_t pc, uint64_t left, const StopMap& stopBefore);
+using Threaded = uint64_t (*)(Cpu& cpu, uint32_t pc, uint64_t left, const StopMap& stopBefore);
 
-// Clang guarantees the tail calls; GCC makes them when it optimises fully (see kMostPerPart).
+// Clang guarantees the tail calls; GCC makes them when it optimises fully (see kMostPerPart). Where the
+// tail call is forced, `next` takes PC as the threaded functions do, as the signatures must then agree;
+// GCC gets the 16-bit value, which it widens only as it jumps (fewer instructions).
 #if defined(__clang__)
 #define FERROX_TAIL_CALL [[clang::musttail]]
+using NextPC = uint32_t;
 #else
 #define FERROX_TAIL_CALL
+using NextPC = uint16_t;
 #endif
 
 template <int Page, int Op>
-uint64_t threaded(Cpu& cpu, uint16_t pc, uint64_t left, const StopMap& stopBefore);
+uint64_t threaded(Cpu& cpu, uint32_t pc, uint64_t left, const StopMap& stopBefore);
 
 template <int Page, std::size_t... Op>
 constexpr std::array<Threaded, 256> threadedPage(std::index_sequence<Op...>) {
@@ -368,17 +375,20 @@ constexpr std::array<std::array<Threaded, 256>, 3> kThreaded = {
     threadedPage<2>(std::make_index_sequence<256>{})};
 
 // The next instruction, unless the count is used up or its address is marked.
-[[gnu::always_inline]] inline uint64_t next(Cpu& cpu, uint16_t pc, uint64_t left, const StopMap& stopBefore) {
+[[gnu::always_inline]] inline uint64_t next(Cpu& cpu, NextPC pc, uint64_t left, const StopMap& stopBefore) {
     if (left == 0 || stopBefore[pc]) [[unlikely]] {
-        cpu.PC = pc;
+        cpu.PC = uint16_t(pc);
         return left;
     }
     FERROX_TAIL_CALL return kThreaded[0][cpu.memory.bytes[pc]](cpu, pc, left - 1, stopBefore);
 }
 
-// Flattened: the row's runner and its operation are inlined into the function of the code.
+// Flattened: the row's runner and its operation are inlined into the function of the code. PC comes as
+// a wider word, always below 0x10000, which spares zero extensions that a 16-bit argument costs.
 template <int Page, int Op>
-[[gnu::flatten]] uint64_t threaded(Cpu& cpu, uint16_t pc, uint64_t left, const StopMap& stopBefore) {
+[[gnu::flatten]] uint64_t threaded(Cpu& cpu, uint32_t pc32, uint64_t left, const StopMap& stopBefore) {
+    if (pc32 > 0xFFFF) __builtin_unreachable();
+    uint16_t pc = uint16_t(pc32);
     if constexpr (Page == 0 && (Op == 0x10 || Op == 0x11)) {
         FERROX_TAIL_CALL return kThreaded[Op - 0x0F][cpu.memory.bytes[uint16_t(pc + 1)]](cpu, pc, left,
                                                                                          stopBefore);
