@@ -89,6 +89,23 @@ struct Instruction {
 // A row the processor runs, in a mode it has.
 constexpr bool runs(const Instruction& in, uint16_t opcode) { return in.executed && opcode != kNone; }
 
+// Whether the operation itself reads or moves PC: jumps, calls and returns, the software interrupts, and
+// the postbyte operations (EXG/TFR may name PC, PSH/PUL may stack it). Every other operation leaves PC
+// to whoever runs it; the branches move a PC they are handed.
+constexpr bool readsOrMovesPC(const Semantics& s) {
+    switch (s.kind) {
+        case Kind::Address: return s.address == &jump || s.address == &jumpToSubroutine;
+        case Kind::Inherent:
+            return s.inherent == &returnFromSubroutine || s.inherent == &returnFromInterrupt ||
+                   s.inherent == &softwareInterrupt<0xFFFA, true> ||
+                   s.inherent == &softwareInterrupt<0xFFF4, false> ||
+                   s.inherent == &softwareInterrupt<0xFFF2, false>;
+        case Kind::RegisterPair:
+        case Kind::RegisterList: return true;
+        default: return false;
+    }
+}
+
 // Order follows the opcode map.
 inline constexpr Instruction kInstructions[] = {
     // 0x00-0x0F direct, 0x60-0x6F indexed, 0x70-0x7F extended: read-modify-write on memory, and JMP
