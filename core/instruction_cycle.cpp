@@ -27,6 +27,17 @@ namespace {
 using Entry = DispatchEntry;
 using DispatchTable = std::array<std::array<Entry, 256>, 3>;  // pages 1, 2 (0x10) and 3 (0x11)
 
+// Forced inlining and flattening make each threaded function below straight-line code when the compiler
+// optimises. Without optimisation (the sanitizer and fuzz builds) they would copy every operation whole
+// into each of the several thousand functions, to no gain, so there the operations stay calls.
+#if defined(__OPTIMIZE__)
+#define FERROX_INLINED [[gnu::always_inline]] inline
+#define FERROX_FLATTENED [[gnu::flatten]]
+#else
+#define FERROX_INLINED inline
+#define FERROX_FLATTENED
+#endif
+
 // The row's function, called as the function it is rather than through a pointer, so that the inliner
 // treats it like any other call.
 template <auto F, class... Arguments>
@@ -41,8 +52,8 @@ template <auto F, class... Arguments>
 // branch: cpu.PC, or the runner's own copy. The description text goes to `description`: cpu.description,
 // or a copy that the threaded run keeps in a register and stores only where it stops.
 template <std::size_t R, AddressMode M, class OperandOf>
-[[gnu::always_inline]] inline void perform(Cpu& cpu, uint16_t& pc, uint16_t& description, uint8_t postbyte,
-                                           uint8_t offset5, OperandOf&& operandOf) {
+FERROX_INLINED void perform(Cpu& cpu, uint16_t& pc, uint16_t& description, uint8_t postbyte, uint8_t offset5,
+                            OperandOf&& operandOf) {
     constexpr Semantics s = kInstructions[R].semantics;
     constexpr uint16_t text = kTextBase[R][modeIndex(M)];
     if constexpr (M == AddressMode::Indexed)
@@ -105,6 +116,13 @@ constexpr auto kRegisterPairs = [] {
     return t;
 }();
 
+// The operand word, fetched before the operation runs. One type for every runner, so that the runners
+// of one row share one instance of its operation where the compiler does not inline it.
+struct FetchedOperand {
+    uint16_t operand;
+    uint16_t operator()(int) const { return operand; }
+};
+
 // Whether the postbyte after row R's opcode in mode M, first code byte at `start`, names no form or
 // register pair: such a code goes the two-pass way, which reports it.
 template <std::size_t R, AddressMode M>
@@ -132,7 +150,7 @@ template <std::size_t R, AddressMode M>
 // one pass, with lengths known at compile time where the mode fixes them, runs the operation and returns
 // the new PC, which is in cpu.PC only when the operation put it there.
 template <std::size_t R, AddressMode M>
-[[gnu::always_inline]] inline uint16_t run(Cpu& cpu, uint16_t start, uint16_t& description) {
+FERROX_INLINED uint16_t run(Cpu& cpu, uint16_t start, uint16_t& description) {
     constexpr const Instruction& in = kInstructions[R];
     constexpr uint16_t opcode = opcodeIn(in, M);
     constexpr Kind kind = in.semantics.kind;
@@ -170,7 +188,7 @@ template <std::size_t R, AddressMode M>
         }
         pc = uint16_t(pc + length);
         if constexpr (!keepsPC) cpu.PC = pc;
-        perform<R, M>(cpu, pc, description, postbyte, postbyte & 0x1F, [operand](int) { return operand; });
+        perform<R, M>(cpu, pc, description, postbyte, postbyte & 0x1F, FetchedOperand{operand});
     }
     if constexpr (keepsPC) return pc;
     return cpu.PC;
@@ -181,7 +199,7 @@ template <std::size_t R, AddressMode M>
 // description and the operand length are constants, and PC is stored only for a form that counts from it
 // or an operation that reads it.
 template <std::size_t R, uint8_t Postbyte>
-[[gnu::always_inline]] inline uint16_t runIndexedForm(Cpu& cpu, uint16_t start, uint16_t& description) {
+FERROX_INLINED uint16_t runIndexedForm(Cpu& cpu, uint16_t start, uint16_t& description) {
     constexpr const Instruction& in = kInstructions[R];
     constexpr uint16_t opcode = opcodeIn(in, AddressMode::Indexed);
     constexpr PostbyteForm form = kPostbyteForms[Postbyte];
@@ -200,8 +218,7 @@ template <std::size_t R, uint8_t Postbyte>
     }
     uint16_t pc = uint16_t(at + 1 + form.operandLength);
     if constexpr (countsFromPC || !keepsPC) cpu.PC = pc;
-    perform<R, AddressMode::Indexed>(cpu, pc, description, Postbyte, offset5,
-                                     [operand](int) { return operand; });
+    perform<R, AddressMode::Indexed>(cpu, pc, description, Postbyte, offset5, FetchedOperand{operand});
     if constexpr (keepsPC) return pc;
     return cpu.PC;
 }
@@ -518,7 +535,7 @@ constexpr auto kIndexedThreaded = indexedTables(std::make_index_sequence<kIndexe
 // Flattened: the row's runner and its operation are inlined into the function of the code. PC comes as
 // a wider word, always below 0x10000, which spares zero extensions that a 16-bit argument costs.
 template <int Page, int Op>
-[[gnu::flatten]] uint64_t threaded(Cpu& cpu, uint32_t pc32, uint64_t left, const StopMap& stopBefore,
+FERROX_FLATTENED uint64_t threaded(Cpu& cpu, uint32_t pc32, uint64_t left, const StopMap& stopBefore,
                                    uint32_t description) {
     if (pc32 > 0xFFFF) __builtin_unreachable();
     uint16_t pc = uint16_t(pc32);
@@ -541,7 +558,7 @@ template <int Page, int Op>
 }
 
 template <int Page, int Op, int Form>
-[[gnu::flatten]] uint64_t threadedIndexed(Cpu& cpu, uint32_t pc32, uint64_t left, const StopMap& stopBefore,
+FERROX_FLATTENED uint64_t threadedIndexed(Cpu& cpu, uint32_t pc32, uint64_t left, const StopMap& stopBefore,
                                           uint32_t description) {
     if (pc32 > 0xFFFF) __builtin_unreachable();
     constexpr Placement p = kPlacements[Page][Op];
@@ -551,6 +568,8 @@ template <int Page, int Op, int Form>
 }
 
 #undef FERROX_TAIL_CALL
+#undef FERROX_INLINED
+#undef FERROX_FLATTENED
 
 // Where GCC does not optimise it makes real calls, one frame per instruction; where it optimises less
 // than it does for ferrox, too. A run is made of parts short enough for any stack.
