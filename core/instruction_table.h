@@ -52,6 +52,7 @@ struct Semantics {
     bool (*condition)(const Cpu&) = nullptr;
     bool subroutine = false;  // BSR/LBSR push the return address first
     void (*postbyte)(Cpu&, uint8_t) = nullptr;
+    bool movesPC = false;  // JMP, JSR, RTS, RTI, SWI: the operation itself reads or moves PC
 };
 
 constexpr Semantics reads(void (*f)(Cpu&, uint8_t)) { return {.kind = Kind::ReadByte, .readByte = f}; }
@@ -63,6 +64,12 @@ constexpr Semantics modifies(uint8_t (*f)(Cpu&, uint8_t)) {
 }
 constexpr Semantics addresses(void (*f)(Cpu&, uint16_t)) { return {.kind = Kind::Address, .address = f}; }
 constexpr Semantics inherent(void (*f)(Cpu&)) { return {.kind = Kind::Inherent, .inherent = f}; }
+constexpr Semantics jumpsTo(void (*f)(Cpu&, uint16_t)) {
+    return {.kind = Kind::Address, .address = f, .movesPC = true};
+}
+constexpr Semantics changesFlow(void (*f)(Cpu&)) {
+    return {.kind = Kind::Inherent, .inherent = f, .movesPC = true};
+}
 constexpr Semantics shortBranch(bool (*c)(const Cpu&)) { return {.kind = Kind::ShortBranch, .condition = c}; }
 constexpr Semantics longBranch(bool (*c)(const Cpu&)) { return {.kind = Kind::LongBranch, .condition = c}; }
 constexpr Semantics shortCall() {
@@ -89,6 +96,13 @@ struct Instruction {
 // A row the processor runs, in a mode it has.
 constexpr bool runs(const Instruction& in, uint16_t opcode) { return in.executed && opcode != kNone; }
 
+// Whether the operation itself reads or moves PC: jumps, calls and returns, the software interrupts, and
+// the postbyte operations (EXG/TFR may name PC, PSH/PUL may stack it). Every other operation leaves PC
+// to whoever runs it; the branches move a PC they are handed.
+constexpr bool readsOrMovesPC(const Semantics& s) {
+    return s.movesPC || s.kind == Kind::RegisterPair || s.kind == Kind::RegisterList;
+}
+
 // Order follows the opcode map.
 inline constexpr Instruction kInstructions[] = {
     // 0x00-0x0F direct, 0x60-0x6F indexed, 0x70-0x7F extended: read-modify-write on memory, and JMP
@@ -102,7 +116,7 @@ inline constexpr Instruction kInstructions[] = {
     {"dec", {.dir = 0x0A, .idx = 0x6A, .ext = 0x7A}, modifies(decrement)},
     {"inc", {.dir = 0x0C, .idx = 0x6C, .ext = 0x7C}, modifies(increment)},
     {"tst", {.dir = 0x0D, .idx = 0x6D, .ext = 0x7D}, reads(test)},
-    {"jmp", {.dir = 0x0E, .idx = 0x6E, .ext = 0x7E}, addresses(jump)},
+    {"jmp", {.dir = 0x0E, .idx = 0x6E, .ext = 0x7E}, jumpsTo(jump)},
     {"clr", {.dir = 0x0F, .idx = 0x6F, .ext = 0x7F}, writes(clear)},
 
     // 0x10-0x1F
@@ -159,14 +173,14 @@ inline constexpr Instruction kInstructions[] = {
     {"puls", {.reg = 0x35}, registerList(pullRegisters<&Cpu::S, &Cpu::U>)},
     {"pshu", {.reg = 0x36}, registerList(pushRegisters<&Cpu::U, &Cpu::S>)},
     {"pulu", {.reg = 0x37}, registerList(pullRegisters<&Cpu::U, &Cpu::S>)},
-    {"rts", {.inh = 0x39}, inherent(returnFromSubroutine)},
+    {"rts", {.inh = 0x39}, changesFlow(returnFromSubroutine)},
     {"abx", {.inh = 0x3A}, inherent(addBToX)},
-    {"rti", {.inh = 0x3B}, inherent(returnFromInterrupt)},
+    {"rti", {.inh = 0x3B}, changesFlow(returnFromInterrupt)},
     {"cwai", {.imm = 0x3C}, reads(andCC), false},
     {"mul", {.inh = 0x3D}, inherent(multiply)},
-    {"swi", {.inh = 0x3F}, inherent(softwareInterrupt<0xFFFA, true>)},
-    {"swi2", {.inh = 0x103F}, inherent(softwareInterrupt<0xFFF4, false>)},
-    {"swi3", {.inh = 0x113F}, inherent(softwareInterrupt<0xFFF2, false>)},
+    {"swi", {.inh = 0x3F}, changesFlow(softwareInterrupt<0xFFFA, true>)},
+    {"swi2", {.inh = 0x103F}, changesFlow(softwareInterrupt<0xFFF4, false>)},
+    {"swi3", {.inh = 0x113F}, changesFlow(softwareInterrupt<0xFFF2, false>)},
 
     // 0x40-0x5F accumulator forms
     {"nega", {.inh = 0x40}, inherent(onAccumulator<&Cpu::A, negate>)},
@@ -207,7 +221,7 @@ inline constexpr Instruction kInstructions[] = {
     {"adda", {.imm = 0x8B, .dir = 0x9B, .idx = 0xAB, .ext = 0xBB}, reads(add<&Cpu::A>)},
     {"cmpx", {.imm = 0x8C, .dir = 0x9C, .idx = 0xAC, .ext = 0xBC}, reads(compare16<&Cpu::X>)},
     {"bsr", {.rel = 0x8D}, shortCall()},
-    {"jsr", {.dir = 0x9D, .idx = 0xAD, .ext = 0xBD}, addresses(jumpToSubroutine)},
+    {"jsr", {.dir = 0x9D, .idx = 0xAD, .ext = 0xBD}, jumpsTo(jumpToSubroutine)},
     {"ldx", {.imm = 0x8E, .dir = 0x9E, .idx = 0xAE, .ext = 0xBE}, reads(load16<&Cpu::X>)},
     {"stx", {.dir = 0x9F, .idx = 0xAF, .ext = 0xBF}, writes(store16<&Cpu::X>)},
 

@@ -1,9 +1,10 @@
 // The run loop's one-pass step (executeInstruction) and its threaded run (runUntilStop, one instruction
 // at a time) against the two passes the logged step makes (decodeInstruction, then dec_exec): for every
-// code on every page, behind postbytes of every form and
-// some that name none, from two register states, both must leave the same registers, flags, effective
-// address, description, memory and console. The memories start alike and are never reset: as long
-// as every step leaves them alike, each step starts from the same memory in both.
+// code on every page, behind every postbyte where the code takes one (a selection elsewhere), from two
+// register states, both must leave the same registers, flags, effective address, description, memory and
+// console. The threaded run has a function of its own for each form of postbyte of each indexed code. The
+// memories start alike and are never reset: as long as every step leaves them alike, each step starts from
+// the same memory in both.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -91,10 +92,11 @@ TEST(OnePassStep, MatchesDecodeThenExecute) {
 
     for (int prefix : {0x00, 0x10, 0x11}) {
         for (int op = 0; op < 256; ++op) {
-            // Every postbyte behind the opcodes that take one on the first page; a selection elsewhere.
+            // Every postbyte behind the opcodes that take one on the first page and the indexed codes of
+            // the other two; a selection behind the codes that exist on no page.
             std::vector<uint8_t> postbytes(std::begin(kSomePostbytes), std::end(kSomePostbytes));
-            const bool sweep = (op & 0x0F) < 0x02 || op == 0x1F || op == 0x35;
-            if (prefix == 0 && hasPostbyte(uint32_t(op)) && sweep)
+            const bool sweep = prefix == 0 || isAccepted(uint32_t(prefix << 16 | op << 8 | 0x84));
+            if (hasPostbyte(uint32_t(op)) && sweep)
                 for (int pb = 0; pb < 256; ++pb) postbytes.push_back(uint8_t(pb));
             if (!hasPostbyte(uint32_t(op))) postbytes.assign(1, 0x5A);
             for (uint8_t pb : postbytes) {
