@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "trace/command_line.h"
+#include "tracetool/command_line.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "board/board.h"
-#include "progfiles/object_program.h"
+#include "formats/object_program.h"
 
 namespace ferrox::bench {
 

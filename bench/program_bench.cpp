@@ -23,8 +23,8 @@
 
 #include "bench/bench_programs.h"
 #include "board/board.h"
-#include "board/monitor.h"
-#include "progfiles/listing.h"
+#include "core/memory_map.h"
+#include "formats/listing.h"
 
 namespace {
 

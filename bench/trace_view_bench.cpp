@@ -24,7 +24,7 @@
 
 #include "bench/bench_programs.h"
 #include "board/board.h"
-#include "progfiles/listing.h"
+#include "formats/listing.h"
 
 namespace {
 

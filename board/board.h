@@ -12,7 +12,7 @@
 #include "board/settings.h"
 #include "core/cpu.h"
 #include "core/instruction_cycle.h"
-#include "tracelog/execution_log.h"
+#include "logwriter/execution_log.h"
 
 namespace ferrox {
 

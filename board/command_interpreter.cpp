@@ -5,11 +5,11 @@
 #include <fstream>
 
 #include "board/console_bridge.h"
-#include "board/monitor.h"
+#include "core/memory_map.h"
 #include "board/program_loading.h"
 #include "core/instruction_cycle.h"
-#include "progfiles/input_file.h"
-#include "progfiles/listing.h"
+#include "formats/input_file.h"
+#include "formats/listing.h"
 
 namespace ferrox {
 namespace {

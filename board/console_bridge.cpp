@@ -1,8 +1,8 @@
 #include "board/console_bridge.h"
 
 #include "board/command_interpreter.h"
-#include "board/monitor.h"
-#include "tracelog/execution_log.h"
+#include "core/memory_map.h"
+#include "logwriter/execution_log.h"
 
 namespace ferrox {
 namespace {

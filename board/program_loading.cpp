@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "board/monitor.h"
-#include "progfiles/input_file.h"
-#include "progfiles/object_program.h"
+#include "core/memory_map.h"
+#include "formats/input_file.h"
+#include "formats/object_program.h"
 
 namespace ferrox {
 namespace {

@@ -3,12 +3,12 @@
 
 #include "board/board.h"
 #include "board/console_bridge.h"
-#include "board/monitor.h"
+#include "core/memory_map.h"
 #include "board/program_loading.h"
 #include "board/run_limits.h"
 #include "board/terminal.h"
 #include "core/instruction_cycle.h"
-#include "tracelog/execution_log.h"
+#include "logwriter/execution_log.h"
 
 namespace ferrox {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "asm/listing_writer.h"
 #include "asm/object_writer.h"
-#include "progfiles/listing.h"
-#include "progfiles/object_program.h"
+#include "formats/listing.h"
+#include "formats/object_program.h"
 #include "tests/asm/assemble_text.h"
 
 namespace ferrox::assembler::testing {

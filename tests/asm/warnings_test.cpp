@@ -7,7 +7,7 @@
 #include <string>
 
 #include "asm/listing_writer.h"
-#include "progfiles/listing.h"
+#include "formats/listing.h"
 #include "tests/asm/assemble_text.h"
 
 namespace ferrox::assembler::testing {

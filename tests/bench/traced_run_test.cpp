@@ -21,7 +21,7 @@
 #include "bench/bench_programs.h"
 #include "board/board.h"
 #include "core/cpu.h"
-#include "progfiles/listing.h"
+#include "formats/listing.h"
 
 namespace ferrox::testing {
 namespace {

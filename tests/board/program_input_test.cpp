@@ -5,7 +5,7 @@
 
 #include "board/command_interpreter.h"
 #include "board/console_bridge.h"
-#include "board/monitor.h"
+#include "core/memory_map.h"
 #include "board_fixture.h"
 
 namespace ferrox {

@@ -16,7 +16,7 @@
 #include "asm/object_writer.h"
 #include "core/cpu.h"
 #include "fuzz_check.h"
-#include "progfiles/object_program.h"
+#include "formats/object_program.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "board/board.h"
 #include "board/command_interpreter.h"
 #include "board/console_bridge.h"
-#include "board/monitor.h"
+#include "core/memory_map.h"
 #include "fuzz_check.h"
 
 namespace {

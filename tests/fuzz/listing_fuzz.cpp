@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "progfiles/listing.h"
+#include "formats/listing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     using namespace ferrox;

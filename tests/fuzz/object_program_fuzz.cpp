@@ -7,7 +7,7 @@
 
 #include "core/cpu.h"
 #include "fuzz_check.h"
-#include "progfiles/object_program.h"
+#include "formats/object_program.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     using namespace ferrox;

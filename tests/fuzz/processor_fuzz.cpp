@@ -16,7 +16,7 @@
 #include "core/cpu.h"
 #include "core/instruction_cycle.h"
 #include "fuzz_check.h"
-#include "tracelog/execution_log.h"
+#include "logwriter/execution_log.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "trace/diff.h"
-#include "trace/log_reader.h"
-#include "trace/stats.h"
-#include "trace/view_page.h"
+#include "tracetool/diff.h"
+#include "tracetool/log_reader.h"
+#include "tracetool/stats.h"
+#include "tracetool/view_page.h"
 
 namespace {
 

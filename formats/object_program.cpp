@@ -1,0 +1,22 @@
+#include "formats/object_program.h"
+
+#include <string>
+
+#include "formats/field_lines.h"
+
+namespace ferrox {
+
+void loadObjectRecords(std::istream& in, Memory& memory) {
+    std::string line;
+    line.reserve(kObjectLineWidth);
+    while (readFieldLine(in, kObjectLineWidth, line)) {
+        if (line.empty() || line[0] != '@') continue;
+        const uint16_t address = uint16_t(hexField(columns(line, 2, 5)));
+        for (std::size_t k = 0; k < 16; ++k) {
+            const std::size_t col = 7 + 2 * k;
+            memory.bytes[uint16_t(address + k)] = uint8_t(hexField(columns(line, col, col + 1)));
+        }
+    }
+}
+
+}  // namespace ferrox

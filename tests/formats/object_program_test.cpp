@@ -1,0 +1,95 @@
+// Object records as the loader reads them: 40-character fields, hexadecimal conversion of each pair,
+// and the rules that decide what a malformed or cut line stores.
+#include "formats/object_program.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ferrox {
+namespace {
+
+struct Expect {
+    uint16_t at;
+    std::vector<uint8_t> bytes;
+};
+
+struct Case {
+    const char* name;
+    std::string text;
+    std::vector<Expect> expect;
+};
+
+const std::string kFull = "@1000 0102030405060708090A0B0C0D0E0F10";
+
+const Case kCases[] = {
+    {"full record", kFull + "\n", {{0x1000, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}}}},
+    {"short record pads with zero",
+     "@1000 0102\n",
+     {{0x1000, {1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}}},
+    {"checksum columns are not examined", kFull + "zz\n", {{0x1000, {1, 2, 3}}, {0x100F, {0x10}}}},
+    {"carriage return before newline", "@2000 ab\r\n", {{0x2000, {0xAB, 0x00}}}},
+    {"lowercase and uppercase digits", "@20a0 aBCd\n", {{0x20A0, {0xAB, 0xCD}}}},
+    {"non-hex first character gives zero", "@2000 x1\n", {{0x2000, {0x00}}}},
+    {"non-hex second character keeps the first digit", "@2000 A?\n", {{0x2000, {0x0A}}}},
+    {"signed byte is taken modulo 256", "@2000 -1\n", {{0x2000, {0xFF}}}},
+    {"signed address wraps", "@-001 42\n", {{0xFFFF, {0x42}}, {0x0000, {0x00}}}},
+    {"record near the top wraps to zero",
+     "@fff8 0102030405060708090a0b0c0d0e0f10\n",
+     {{0xFFF8, {1, 2, 3, 4, 5, 6, 7, 8}}, {0x0000, {9, 10, 11, 12, 13, 14, 15, 16}}}},
+    {"later record overwrites", "@1000 11\n@1000 22\n", {{0x1000, {0x22}}}},
+    {"line cut at 40 characters loads its rest as a record",
+     std::string(40, '-') + "@3000 77\n",
+     {{0x3000, {0x77}}}},
+    {"40-character record then newline",
+     "@1000 0102030405060708090a0b0c0d0e0f1099\n",
+     {{0x1000, {1, 2}}, {0x100F, {0x10}}}},
+};
+
+TEST(ObjectRecords, LoadWhatTheRecordsName) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Memory memory;
+        memory.bytes.fill(0x5A);
+        std::istringstream in(c.text);
+        loadObjectRecords(in, memory);
+        for (const Expect& e : c.expect)
+            for (std::size_t k = 0; k < e.bytes.size(); ++k)
+                EXPECT_EQ(memory.bytes[uint16_t(e.at + k)], e.bytes[k])
+                    << "at offset " << k << " from " << e.at;
+    }
+}
+
+// Each text must leave memory exactly as it was.
+TEST(ObjectRecords, LinesThatLoadNothing) {
+    const std::string kTexts[] = {
+        "",                              // empty file
+        "no records here\n* comment\n",  // no '@' lines
+        " " + kFull + "\n",              // '@' not in column 1
+        kFull,                           // complete record without a final newline
+        "E\n",                           // end line of a pasted program
+    };
+    for (const std::string& text : kTexts) {
+        SCOPED_TRACE(text);
+        Memory memory;
+        memory.bytes.fill(0x5A);
+        std::istringstream in(text);
+        loadObjectRecords(in, memory);
+        for (std::size_t a = 0; a < memory.bytes.size(); ++a)
+            ASSERT_EQ(memory.bytes[a], 0x5A) << "address " << a;
+    }
+}
+
+TEST(ObjectRecords, BytesNoRecordNamesKeepTheirValue) {
+    Memory memory;
+    memory.bytes.fill(0x5A);
+    std::istringstream in("@1000 01\n");
+    loadObjectRecords(in, memory);
+    EXPECT_EQ(memory.bytes[0x0FFF], 0x5A);
+    EXPECT_EQ(memory.bytes[0x1010], 0x5A);
+}
+
+}  // namespace
+}  // namespace ferrox

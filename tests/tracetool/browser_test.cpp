@@ -1,0 +1,188 @@
+// The page of a real traced run, opened in headless Chromium. A copy of the page gets a script that
+// notes every script error before the page's own script runs, and a script after it that works the
+// page as a user does (jump, search, click a row, pick a plot) and writes what the page then shows
+// into the page, one "name=value" line each; Chromium's dump of the page gives those lines back.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "log_fixture.h"
+#include "tracetool/log_reader.h"
+
+namespace ferrox::trace {
+namespace {
+
+using testing::LogFixture;
+
+constexpr const char* kChromium = "/usr/bin/chromium";
+
+const std::string kNoteErrors = R"(<script>
+window.testErrors = [];
+window.addEventListener("error", (event) => window.testErrors.push(event.message));
+</script>)";
+
+const std::string kWorkThePage = R"(<script>
+(function () {
+  const lines = [];
+  const note = (name, value) => lines.push(name + "=" + value);
+  const text = (id) => document.getElementById(id).textContent;
+  const rowText = (row) => row ? [...row.cells].map((c) => c.textContent).join("|") : "none";
+  const selectedRow = () => document.querySelector("#rows tr.selected");
+  const press = (formId) => document.querySelector("#" + formId + " button").click();
+  try {
+    note("summary", text("summary"));
+    note("rowsDrawn", document.querySelectorAll("#rows tr").length);
+    note("firstRow", rowText(document.querySelector("#rows tr")));
+
+    document.getElementById("jump").value = String(parseInt(text("summary"), 10));
+    press("jump-form");
+    note("lastRow", rowText(selectedRow()));
+
+    document.getElementById("search").value = "101c";
+    press("search-form");
+    note("searchResult", text("search-result"));
+    note("searchRow", rowText(selectedRow()));
+
+    // A click on the row after the one found selects it and shows its memory.
+    const next = selectedRow().nextElementSibling || selectedRow().previousElementSibling;
+    next.cells[4].click();
+    note("clickedRow", rowText(selectedRow()));
+    note("memoryTitle", text("memory-title"));
+    note("memoryCells", [...document.querySelectorAll("#memory .cell")].map((c) => c.textContent).join("|"));
+
+    const series = document.getElementById("plot-series");
+    series.value = "X";
+    series.dispatchEvent(new Event("change"));
+    note("plotCaption", text("plot-caption"));
+    const canvas = document.getElementById("plot");
+    const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    let drawn = 0;
+    for (let i = 0; i < pixels.length; i += 4) if (pixels[i + 2] > 150 && pixels[i] < 120 && pixels[i + 3] > 0) drawn++;
+    note("plotPixels", drawn);
+  } catch (error) {
+    window.testErrors.push("test script: " + error);
+  }
+  note("errors", window.testErrors.join(" / "));
+  const out = document.createElement("pre");
+  out.id = "test-results";
+  out.textContent = "\n" + lines.join("\n") + "\n";
+  document.body.appendChild(out);
+})();
+</script>)";
+
+std::string unescapeHtml(std::string s) {
+    const std::pair<const char*, const char*> kEntities[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", " "}, {"&amp;", "&"}};
+    for (const auto& [entity, text] : kEntities)
+        for (std::size_t at = s.find(entity); at != std::string::npos; at = s.find(entity, at + 1))
+            s.replace(at, std::string(entity).size(), text);
+    return s;
+}
+
+struct BrowserTest : LogFixture {
+    int shell(const std::string& command) const {
+        const int rc = std::system(("cd '" + folder.string() + "' && " + command).c_str());
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+
+    // The page opened in Chromium with the scripts above: the lines the second one wrote.
+    std::map<std::string, std::string> openInChromium(const std::string& page) {
+        std::string html = readFile(page);
+        html.insert(html.find("<head>") + 6, kNoteErrors);
+        html.insert(html.rfind("</body>"), kWorkThePage);
+        writeFile("tested.html", html);
+        const std::string options =
+            std::string(::geteuid() == 0 ? "--no-sandbox " : "") +
+            "--headless --disable-gpu --disable-quic --no-first-run "
+            "--disable-background-networking --disable-component-update --disable-sync "
+            "--window-size=1280,900 --virtual-time-budget=5000 --user-data-dir=" +
+            (folder / "chromium-profile").string();
+        const int status =
+            shell(std::string("timeout 120 ") + kChromium + " " + options + " --dump-dom 'file://" +
+                  (folder / "tested.html").string() + "' > dom.html 2> chromium.err");
+        EXPECT_EQ(status, 0) << readFile("chromium.err");
+        const std::string dom = readFile("dom.html");
+        const std::size_t from = dom.find("<pre id=\"test-results\">");
+        std::map<std::string, std::string> found;
+        if (from == std::string::npos) {
+            ADD_FAILURE() << "the page's scripts did not run to the end:\n" << dom.substr(0, 2000);
+            return found;
+        }
+        std::istringstream lines(unescapeHtml(dom.substr(from, dom.find("</pre>", from) - from)));
+        for (std::string line; std::getline(lines, line);)
+            if (const std::size_t eq = line.find('='); eq != std::string::npos)
+                found[line.substr(0, eq)] = line.substr(eq + 1);
+        return found;
+    }
+};
+
+std::string rowOf(const LogRecord& r, const std::string& source) {
+    char text[160];
+    const Registers& g = r.registers;
+    std::snprintf(text, sizeof text, "|%04x|%s|%s|%s|%06x|%04x|%02x|%02x|%04x|%04x|%04x|%04x|%02x|",
+                  r.address, source.c_str(), r.code.c_str(), r.description.c_str(), g.EA, g.PC, g.A, g.B, g.X,
+                  g.Y, g.U, g.S, g.DP);
+    std::string row = std::to_string(r.number) + text;
+    for (int bit = 7; bit >= 0; --bit) row += char('0' + ((g.CC >> bit) & 1));
+    return row;
+}
+
+// The cells of a record as the memory panel shows them, each address once: "1039 08".
+std::set<std::string> cellsOf(const LogRecord& r) {
+    std::set<std::string> cells;
+    for (const Cell& c : r.cells) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%04x %02x", c.address, c.value);
+        cells.insert(text);
+    }
+    return cells;
+}
+
+TEST_F(BrowserTest, PageOfATracedExample) {
+    ASSERT_EQ(::access(kChromium, X_OK), 0) << "the page is tested in Chromium: apt-get install chromium";
+    for (const char* f : {"kernrom.obj", "sum.obj", "sum.lst", "sum.lim"})
+        std::filesystem::copy_file(std::filesystem::path(FERROX_RUN_FOLDER) / f, folder / f);
+    writeFile("session.in", "S sum.obj\nL\ng 1000\nQ\n");
+    ASSERT_EQ(shell("timeout 20 '" FERROX_BINARY "' < session.in > session.out 2>&1"), 0);
+    ASSERT_EQ(shell("'" FERROX_TRACE_BINARY "' view sum.log > view.out 2>&1"), 0) << readFile("view.out");
+
+    // What the page should show, from the log itself.
+    LogReader reader;
+    std::string error;
+    ASSERT_TRUE(openLogFile(reader, path("sum.log"), error)) << error;
+    std::vector<LogRecord> records;
+    for (LogRecord r; readRecord(reader, r) == ReadResult::Record;) records.push_back(r);
+    ASSERT_GT(records.size(), 20u);
+    std::size_t found = 1;
+    while (found < records.size() && records[found].address != 0x101c) ++found;
+    ASSERT_LT(found + 1, records.size());
+
+    std::map<std::string, std::string> shown = openInChromium("sum.html");
+    EXPECT_EQ(shown["errors"], "");
+    EXPECT_EQ(shown["summary"], std::to_string(records.size()) + " records");
+    EXPECT_GT(std::stoi(shown["rowsDrawn"]), 10);
+    EXPECT_EQ(shown["firstRow"], rowOf(records.front(), "START   LDX     #TABLE          X walks the table"));
+    EXPECT_EQ(shown["lastRow"], rowOf(records.back(), "        RTS"));
+    EXPECT_EQ(shown["searchResult"], "record " + std::to_string(found + 1));
+    EXPECT_EQ(shown["searchRow"].substr(0, shown["searchRow"].find('|', 8)),
+              std::to_string(found + 1) + "|101c|        DECB");
+    const LogRecord& clicked = records[found + 1];
+    EXPECT_EQ(shown["clickedRow"].substr(0, shown["clickedRow"].find('|')), std::to_string(clicked.number));
+    EXPECT_EQ(shown["memoryTitle"], "memory at record " + std::to_string(clicked.number));
+    std::set<std::string> panel;
+    std::istringstream cells(shown["memoryCells"]);
+    for (std::string cell; std::getline(cells, cell, '|');) panel.insert(cell);
+    EXPECT_EQ(panel, cellsOf(clicked)) << shown["memoryCells"];
+    EXPECT_EQ(shown["plotCaption"].substr(0, shown["plotCaption"].find(',')),
+              "X over records 1 to " + std::to_string(records.size()) + ": " +
+                  std::to_string(records.size()) + " points");
+    EXPECT_GT(std::stoi(shown["plotPixels"]), 100) << "the plot has drawn its points";
+}
+
+}  // namespace
+}  // namespace ferrox::trace

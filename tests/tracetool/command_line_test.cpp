@@ -1,0 +1,153 @@
+// The command line: exit statuses, where the page goes, and one clear line for each kind of bad input.
+#include "tracetool/command_line.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "log_fixture.h"
+
+namespace ferrox::trace {
+namespace {
+
+using testing::LogFixture;
+
+struct CommandRun {
+    int status;
+    std::string out, err;
+};
+
+CommandRun run(const std::vector<std::string>& arguments) {
+    std::ostringstream out, err;
+    const int status = runTraceCommand(arguments, out, err);
+    return {status, out.str(), err.str()};
+}
+
+TEST_F(LogFixture, ViewWritesThePageBesideTheLog) {
+    writeFile("loop.log", loopLog());
+    CommandRun r = run({"view", path("loop.log")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, path("loop.html") + ": 18 records\n");
+    EXPECT_NE(readFile("loop.html").find("\"records\":18"), std::string::npos);
+
+    r = run({"view", path("loop.log"), "-o", path("elsewhere.html")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(readFile("elsewhere.html").find("\"title\":\"loop.log\""), std::string::npos);
+}
+
+TEST_F(LogFixture, ViewShowsTheListingsSourceLines) {
+    writeFile("loop.log", loopLog());
+    writeFile("loop.lst", "    9        1007 a7 84           LOOP    STA     ,X      keep A\n");
+    ASSERT_EQ(run({"view", path("loop.log")}).status, 0);
+    EXPECT_NE(readFile("loop.html").find("\"LOOP    STA     ,X      keep A\""), std::string::npos);
+}
+
+TEST_F(LogFixture, ACutLogIsUsedAndSaidToBeCut) {
+    writeFile("cut.log", testing::firstRecords(loopLog(), 5) + "\n>>>100a  5a  decb\n-->Exec");
+    CommandRun r = run({"view", path("cut.log")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, path("cut.log") + " was cut in the middle of record 6; its 5 whole records are used\n" +
+                         path("cut.html") + ": 5 records\n");
+    r = run({"stats", path("cut.log")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("was cut in the middle of record 6; its 5 whole records are counted"),
+              std::string::npos);
+}
+
+TEST_F(LogFixture, DiffExitStatus) {
+    const std::string log = loopLog();
+    writeFile("a.log", log);
+    writeFile("b.log", testing::replacedInRecord(log, 7, " B=02", " B=12"));
+    writeFile("short.log", testing::firstRecords(log, 2));
+    writeFile("text.txt", "not a log\n");
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        const char* says;
+    };
+    const Case kCases[] = {
+        {{"diff", path("a.log"), path("a.log")}, 0, "the logs are the same: 18 records\n"},
+        {{"diff", path("a.log"), path("b.log")}, 1, "\nB: 02 -> 12\n"},
+        {{"diff", path("a.log"), path("b.log"), "--all"}, 1, "record 7 (100b): B\n1 record differs\n"},
+        {{"diff", path("a.log"), path("b.log"), "--registers-only"}, 1, "B: 02 -> 12"},
+        {{"diff", path("a.log"), path("short.log")}, 1, "B ends after record 2\n"},
+        {{"diff", path("a.log"), path("text.txt")}, 2, ""},
+        {{"diff", path("missing.log"), path("a.log")}, 2, ""},
+        {{"diff", path("a.log")}, 2, ""},
+        {{"diff", path("a.log"), path("a.log"), "--some"}, 2, ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.arguments.back());
+        const CommandRun r = run(c.arguments);
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        if (c.status == 0 || c.status == 1) {
+            EXPECT_EQ(r.out.substr(0, 3), "A: ") << "the two files are named first";
+        }
+    }
+}
+
+// Bad input: exit status 2 and one line on the error stream (bad usage adds the usage lines).
+TEST_F(LogFixture, BadInputGetsOneLine) {
+    writeFile("text.txt", "hello\n");
+    writeFile("loop.log", loopLog());
+    writeFile("broken.log", testing::replacedInRecord(loopLog(), 4, "  == indicated", "  == indicate"));
+    std::filesystem::create_directories(folder / "sub.log");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string err;
+    };
+    const Case kCases[] = {
+        {{"stats", path("missing.log")},
+         "ferrox-trace: cannot open " + path("missing.log") + ": No such file or directory\n"},
+        {{"view", path("missing.log")},
+         "ferrox-trace: cannot open " + path("missing.log") + ": No such file or directory\n"},
+        {{"stats", path("sub.log")}, "ferrox-trace: " + path("sub.log") + " is not a file\n"},
+        {{"stats", path("text.txt")},
+         "ferrox-trace: " + path("text.txt") +
+             " is not an execution log (line 1: expected a record, a line "
+             "beginning with \">>>\")\n"},
+        {{"view", path("text.txt")},
+         "ferrox-trace: " + path("text.txt") +
+             " is not an execution log (line 1: expected a record, a line "
+             "beginning with \">>>\")\n"},
+        {{"stats", path("broken.log")},
+         "ferrox-trace: " + path("broken.log") +
+             " is broken after record 3 (line 146: expected \"  == indicated\")\n"},
+        {{"view", path("loop.log"), "-o", path("loop.log")},
+         "ferrox-trace: the page would replace the log " + path("loop.log") + "\n"},
+        {{"view", path("loop.log"), "-o", path("no-such-folder/x.html")},
+         "ferrox-trace: cannot write " + path("no-such-folder/x.html") + "\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.arguments[1]);
+        const CommandRun r = run(c.arguments);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, c.err);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "text.html")) << "no page of a file that is not a log";
+    EXPECT_FALSE(std::filesystem::exists(folder / "text.html.part"));
+    EXPECT_NE(readFile("loop.log").find(">>>"), std::string::npos) << "the log is still there";
+}
+
+TEST(TraceCommandLine, UsageAndHelp) {
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{},
+                                               {"show", "x.log"},
+                                               {"view"},
+                                               {"view", "a.log", "b.log"},
+                                               {"view", "a.log", "-o"},
+                                               {"stats"},
+                                               {"stats", "a", "b"}}) {
+        const CommandRun r = run(arguments);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("usage: ferrox-trace view PROG.log [-o FILE.html]\n"), std::string::npos)
+            << r.err;
+    }
+    const CommandRun help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("diff A.log B.log"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ferrox::trace

@@ -1,0 +1,115 @@
+// The three commands on the logs of the real programs: every example traced by the real ferrox in a
+// folder of its own, and every benchmark program traced through the board as ferrox traces it.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "bench/bench_programs.h"
+#include "board/board.h"
+#include "log_fixture.h"
+#include "formats/listing.h"
+#include "tracetool/command_line.h"
+
+namespace ferrox::trace {
+namespace {
+
+using testing::LogFixture;
+
+std::size_t recordsIn(const std::string& log) {
+    std::size_t n = 0;
+    for (std::size_t at = log.find("\n>>>"); at != std::string::npos; at = log.find("\n>>>", at + 1)) ++n;
+    return n;
+}
+
+struct ProgramLogs : LogFixture {
+    int shell(const std::string& command) const {
+        const int rc = std::system(("cd '" + folder.string() + "' && " + command).c_str());
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+    void copyFrom(const std::string& from, const std::string& name) const {
+        std::filesystem::copy_file(std::filesystem::path(from) / name, folder / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    int trace(const std::string& arguments) const {
+        return shell("'" FERROX_TRACE_BINARY "' " + arguments + " > trace.out 2>&1");
+    }
+
+    // view, stats and diff on NAME.log, which has `records` records; the source lines come from NAME.lst.
+    void checkCommands(const std::string& name, std::size_t records, const std::string& busiestSource) {
+        ASSERT_GT(records, 0u);
+        const std::string log = name + ".log";
+        EXPECT_EQ(trace("view " + log), 0) << readFile("trace.out");
+        EXPECT_EQ(readFile("trace.out"), name + ".html: " + std::to_string(records) + " records\n");
+        const std::string page = readFile(name + ".html");
+        EXPECT_NE(page.find("\"records\":" + std::to_string(records) + ",\"cut\":false"), std::string::npos);
+
+        EXPECT_EQ(trace("stats " + log), 0) << readFile("trace.out");
+        const std::string stats = readFile("trace.out");
+        EXPECT_EQ(stats.rfind(log + ": " + std::to_string(records) + " records at ", 0), 0u) << stats;
+        EXPECT_NE(stats.find(busiestSource), std::string::npos) << stats;
+
+        EXPECT_EQ(trace("diff " + log + " " + log), 0) << readFile("trace.out");
+        std::string changed = readFile(log);
+        const std::size_t last = changed.rfind("\n  mem[0f09]=");
+        changed[last + 13] = changed[last + 13] == '0' ? '1' : '0';
+        writeFile("changed.log", changed);
+        EXPECT_EQ(trace("diff " + log + " changed.log"), 1);
+        EXPECT_NE(readFile("trace.out").find("first difference at record " + std::to_string(records) + ":"),
+                  std::string::npos)
+            << readFile("trace.out");
+    }
+};
+
+TEST_F(ProgramLogs, EveryExampleTracedByFerrox) {
+    struct Case {
+        const char* name;
+        const char* typed;
+        const char* busiestSource;
+    };
+    const Case kCases[] = {
+        {"hello", "", "JSR     PUTS"},
+        {"sum", "", "NEXT    LDA     ,X+"},
+        {"key", "x\n", "JSR     GETCH"},
+    };
+    copyFrom(FERROX_RUN_FOLDER, "kernrom.obj");
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string base = c.name;
+        for (const char* ext : {".obj", ".lst", ".lim"})
+            if (std::filesystem::exists(std::string(FERROX_RUN_FOLDER) + "/" + base + ext))
+                copyFrom(FERROX_RUN_FOLDER, base + ext);
+        writeFile("session.in", "S " + base + ".obj\nL\ng 1000\n" + c.typed + "Q\n");
+        ASSERT_EQ(shell("timeout 20 '" FERROX_BINARY "' < session.in > session.out 2>&1"), 0);
+        checkCommands(base, recordsIn(readFile(base + ".log")), c.busiestSource);
+    }
+}
+
+TEST_F(ProgramLogs, EveryBenchmarkProgramTracedByTheBoard) {
+    constexpr int kSteps = 3000;
+    for (const bench::Program& p : bench::kPrograms) {
+        SCOPED_TRACE(p.name);
+        auto rig = bench::boardWithProgram(FERROX_BENCH_FOLDER, p);
+        ASSERT_TRUE(rig);
+        Board& board = rig->board;
+        std::ifstream listing(std::string(FERROX_BENCH_FOLDER) + "/" + p.name + ".lst");
+        board.listing.inOrder = readListing(listing);
+        for (uint16_t a : board.listing.inOrder) board.listing.listed.set(a);
+        board.watchList = {bench::kResult, uint16_t(bench::kResult + 1), bench::kRounds};
+        board.loggingPrepared = true;
+        const std::string name = p.name;
+        ASSERT_TRUE(openLog(board.log, path(name + ".log")));
+        for (int n = 0; n < kSteps; ++n) ASSERT_TRUE(step(board));
+        closeLog(board.log);
+        copyFrom(FERROX_BENCH_FOLDER, name + ".lst");
+        const std::size_t records = recordsIn(readFile(name + ".log"));
+        EXPECT_EQ(records, std::size_t(kSteps)) << "every instruction of a benchmark program is listed";
+        checkCommands(name, records, "  ");
+    }
+}
+
+}  // namespace
+}  // namespace ferrox::trace

@@ -1,0 +1,145 @@
+#include "tracetool/diff.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace ferrox::trace {
+namespace {
+
+std::string hex(uint32_t value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*x", digits, value);
+    return text;
+}
+
+// The record's cells by address, each address once, in address order.
+std::vector<Cell> cellsByAddress(const LogRecord& r) {
+    std::vector<Cell> cells = r.cells;
+    std::stable_sort(cells.begin(), cells.end(), [](Cell x, Cell y) { return x.address < y.address; });
+    cells.erase(
+        std::unique(cells.begin(), cells.end(), [](Cell x, Cell y) { return x.address == y.address; }),
+        cells.end());
+    return cells;
+}
+
+void compareCells(const LogRecord& a, const LogRecord& b, std::vector<FieldDifference>& out) {
+    const std::vector<Cell> ca = cellsByAddress(a), cb = cellsByAddress(b);
+    std::size_t i = 0, j = 0;
+    while (i < ca.size() || j < cb.size()) {
+        const bool takeA = j == cb.size() || (i < ca.size() && ca[i].address < cb[j].address);
+        const bool takeB = i == ca.size() || (j < cb.size() && cb[j].address < ca[i].address);
+        if (takeA) {
+            out.push_back({"mem[" + hex(ca[i].address, 4) + "]", hex(ca[i].value, 2), "(not shown)"});
+            ++i;
+        } else if (takeB) {
+            out.push_back({"mem[" + hex(cb[j].address, 4) + "]", "(not shown)", hex(cb[j].value, 2)});
+            ++j;
+        } else {
+            if (ca[i].value != cb[j].value)
+                out.push_back(
+                    {"mem[" + hex(ca[i].address, 4) + "]", hex(ca[i].value, 2), hex(cb[j].value, 2)});
+            ++i, ++j;
+        }
+    }
+}
+
+std::string recordCount(uint64_t n) { return std::to_string(n) + (n == 1 ? " record" : " records"); }
+
+void printContext(const LogRecord& before, std::ostream& out) {
+    const Registers& g = before.registers;
+    out << "before it, record " << before.number << ": " << instructionLine(before) << '\n'
+        << "  EA=" << hex(g.EA, 6) << " PC=" << hex(g.PC, 4) << " A=" << hex(g.A, 2) << " B=" << hex(g.B, 2)
+        << " X=" << hex(g.X, 4) << " Y=" << hex(g.Y, 4) << " U=" << hex(g.U, 4) << " S=" << hex(g.S, 4)
+        << " DP=" << hex(g.DP, 2) << " CC=";
+    for (int bit = 7; bit >= 0; --bit) out << ((g.CC >> bit) & 1);
+    out << '\n';
+}
+
+void printFirstDifference(const LogRecord& a, const LogRecord& b, const LogRecord* before,
+                          const std::vector<FieldDifference>& fields, std::ostream& out) {
+    out << "first difference at record " << a.number << ": address " << hex(a.address, 4) << " in A, "
+        << hex(b.address, 4) << " in B\n";
+    if (before) printContext(*before, out);
+    for (const FieldDifference& f : fields) out << f.name << ": " << f.inA << " -> " << f.inB << '\n';
+}
+
+void printDifferenceLine(const LogRecord& a, const LogRecord& b, const std::vector<FieldDifference>& fields,
+                         std::ostream& out) {
+    out << "record " << a.number << " (" << hex(a.address, 4);
+    if (a.address != b.address) out << " in A, " << hex(b.address, 4) << " in B";
+    out << "):";
+    for (std::size_t i = 0; i < fields.size(); ++i) out << (i ? ", " : " ") << fields[i].name;
+    out << '\n';
+}
+
+}  // namespace
+
+std::vector<FieldDifference> compareRecords(const LogRecord& a, const LogRecord& b, bool registersOnly) {
+    std::vector<FieldDifference> out;
+    auto field = [&](const char* name, uint32_t x, uint32_t y, int digits) {
+        if (x != y) out.push_back({name, hex(x, digits), hex(y, digits)});
+    };
+    field("address", a.address, b.address, 4);
+    if (a.code != b.code) out.push_back({"code", a.code, b.code});
+    if (a.description != b.description) out.push_back({"description", a.description, b.description});
+    const Registers &ga = a.registers, &gb = b.registers;
+    field("EA", ga.EA, gb.EA, 6);
+    field("PC", ga.PC, gb.PC, 4);
+    field("A", ga.A, gb.A, 2);
+    field("B", ga.B, gb.B, 2);
+    field("X", ga.X, gb.X, 4);
+    field("Y", ga.Y, gb.Y, 4);
+    field("U", ga.U, gb.U, 4);
+    field("S", ga.S, gb.S, 4);
+    field("DP", ga.DP, gb.DP, 2);
+    for (int i = 0; i < 8; ++i) {
+        const char name[2] = {kFlagNames[i], 0};
+        const int bit = 7 - i;
+        if (((ga.CC ^ gb.CC) >> bit) & 1)
+            out.push_back({name, std::to_string((ga.CC >> bit) & 1), std::to_string((gb.CC >> bit) & 1)});
+    }
+    if (!registersOnly) compareCells(a, b, out);
+    return out;
+}
+
+DiffResult diffLogs(LogReader& a, LogReader& b, const DiffOptions& options, std::ostream& out) {
+    LogRecord ra, rb, before;
+    bool haveBefore = false;
+    uint64_t differing = 0;
+    for (;;) {
+        const ReadResult resultA = readRecord(a, ra);
+        const ReadResult resultB = readRecord(b, rb);
+        if (resultA == ReadResult::Malformed || resultB == ReadResult::Malformed) return DiffResult::Error;
+        const bool endA = resultA != ReadResult::Record, endB = resultB != ReadResult::Record;
+        if (endA || endB) {
+            if (endA != endB) {
+                out << (endA ? "A" : "B") << " ends after record " << (endA ? a.records : b.records) << '\n';
+                ++differing;
+            }
+            break;
+        }
+        const std::vector<FieldDifference> fields = compareRecords(ra, rb, options.registersOnly);
+        if (!fields.empty()) {
+            ++differing;
+            if (!options.all) {
+                printFirstDifference(ra, rb, haveBefore ? &before : nullptr, fields, out);
+                return DiffResult::Different;
+            }
+            printDifferenceLine(ra, rb, fields, out);
+        }
+        std::swap(before, ra);
+        haveBefore = true;
+    }
+    for (const LogReader* r : {&a, &b})
+        if (r->state == ReadResult::Cut)
+            out << (r == &a ? "A" : "B") << " was cut in the middle of record " << r->records + 1 << "; its "
+                << recordCount(r->records) << " are compared\n";
+    if (differing == 0) {
+        out << "the logs are the same: " << recordCount(a.records) << '\n';
+        return DiffResult::Same;
+    }
+    if (options.all) out << differing << (differing == 1 ? " record differs" : " records differ") << '\n';
+    return DiffResult::Different;
+}
+
+}  // namespace ferrox::trace

@@ -1,0 +1,242 @@
+#include "tracetool/view_page.h"
+
+#include <array>
+#include <bitset>
+#include <iterator>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace ferrox::trace {
+namespace {
+
+// Where the page's source refers to its other files and leaves room for the data.
+constexpr std::string_view kStyleLink = "<link rel=\"stylesheet\" href=\"page.css\">";
+constexpr std::string_view kRecordsElement = "<script type=\"text/plain\" id=\"trace-records\"></script>";
+constexpr std::string_view kMetaElement = "<script type=\"application/json\" id=\"trace-meta\"></script>";
+constexpr std::string_view kScriptElement = "<script src=\"page.js\"></script>";
+
+// The registers in the order of the mask's bits, words and bytes; bit 10 says that cells follow.
+struct RegisterField {
+    uint16_t Registers::*word;
+    uint8_t Registers::*byte;
+};
+constexpr RegisterField kRegisterFields[] = {
+    {&Registers::EA, nullptr}, {&Registers::PC, nullptr}, {nullptr, &Registers::A}, {nullptr, &Registers::B},
+    {&Registers::X, nullptr},  {&Registers::Y, nullptr},  {&Registers::U, nullptr}, {&Registers::S, nullptr},
+    {nullptr, &Registers::DP}, {nullptr, &Registers::CC},
+};
+constexpr uint32_t kCellsFollow = 1 << 10;
+
+uint16_t fieldValue(const Registers& g, std::size_t i) {
+    const RegisterField& f = kRegisterFields[i];
+    return f.word ? g.*f.word : g.*f.byte;
+}
+
+// Text to the file through a buffer; base64 for the record bytes, three bytes at a time.
+struct PageOut {
+    std::FILE* file;
+    std::string text;
+    std::vector<uint8_t> pending;  // record bytes not yet in base64
+
+    void put(std::string_view s) {
+        text.append(s);
+        if (text.size() >= (1 << 16)) flush();
+    }
+    void flush() {
+        std::fwrite(text.data(), 1, text.size(), file);
+        text.clear();
+    }
+    void encodePending(bool last) {
+        static constexpr char kAlphabet[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        const std::size_t whole = pending.size() / 3 * 3;
+        std::string chunk;
+        chunk.reserve(whole / 3 * 4 + 4);
+        for (std::size_t i = 0; i < whole; i += 3) {
+            const uint32_t v = uint32_t(pending[i]) << 16 | uint32_t(pending[i + 1]) << 8 | pending[i + 2];
+            for (int k = 18; k >= 0; k -= 6) chunk.push_back(kAlphabet[(v >> k) & 63]);
+        }
+        pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t(whole));
+        if (last && !pending.empty()) {
+            const uint32_t v =
+                uint32_t(pending[0]) << 16 | (pending.size() > 1 ? uint32_t(pending[1]) << 8 : 0);
+            chunk.push_back(kAlphabet[(v >> 18) & 63]);
+            chunk.push_back(kAlphabet[(v >> 12) & 63]);
+            chunk.push_back(pending.size() > 1 ? kAlphabet[(v >> 6) & 63] : '=');
+            chunk.push_back('=');
+            pending.clear();
+        }
+        put(chunk);
+    }
+};
+
+void putVarint(std::vector<uint8_t>& bytes, uint64_t v) {
+    for (; v >= 0x80; v >>= 7) bytes.push_back(uint8_t(v | 0x80));
+    bytes.push_back(uint8_t(v));
+}
+
+void putWord(std::vector<uint8_t>& bytes, uint16_t v) {
+    bytes.push_back(uint8_t(v >> 8));
+    bytes.push_back(uint8_t(v));
+}
+
+// A JSON string; '<' escaped too, so that no text can close the script element that holds it.
+std::string jsonString(std::string_view s) {
+    std::string out = "\"";
+    for (const char c : s) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20 || c == '<' || c == '>' || c == '&' || u == 0x7F) {
+            char text[8];
+            std::snprintf(text, sizeof text, "\\u%04x", u);
+            out += text;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+struct Instruction {
+    uint16_t address;
+    std::string code, description;
+};
+
+// The state carried from one record to the next while encoding.
+struct Encoder {
+    std::vector<uint8_t> bytes;
+    Registers previous;
+    std::array<uint8_t, 0x10000> shown{};
+    std::bitset<0x10000> seen;
+    uint64_t cells = 0;
+    std::vector<Cell> changed;  // this record's cells to write
+    std::unordered_map<std::string, uint32_t> instructionNumbers;
+    std::vector<Instruction> instructions;
+};
+
+bool encodeRecord(Encoder& e, const LogRecord& r) {
+    std::string key = instructionLine(r);
+    auto found = e.instructionNumbers.find(key);
+    if (found == e.instructionNumbers.end()) {
+        if (e.instructions.size() >= kMaxInstructions) return false;
+        found = e.instructionNumbers.emplace(std::move(key), uint32_t(e.instructions.size())).first;
+        e.instructions.push_back({r.address, r.code, r.description});
+    }
+    putVarint(e.bytes, found->second);
+
+    const Registers &g = r.registers, &p = e.previous;
+    uint32_t mask = 0;
+    for (std::size_t i = 0; i < std::size(kRegisterFields); ++i)
+        if (r.number == 1 || fieldValue(g, i) != fieldValue(p, i)) mask |= 1u << i;
+    // A cell may be shown twice in one record (X and Y close together): it is written once.
+    e.changed.clear();
+    for (const Cell& c : r.cells) {
+        if (e.seen[c.address] && e.shown[c.address] == c.value) continue;
+        e.seen[c.address] = true;
+        e.shown[c.address] = c.value;
+        e.changed.push_back(c);
+    }
+    if (!e.changed.empty()) mask |= kCellsFollow;
+    putVarint(e.bytes, mask);
+    for (std::size_t i = 0; i < std::size(kRegisterFields); ++i) {
+        if (!(mask >> i & 1)) continue;
+        if (kRegisterFields[i].word)
+            putWord(e.bytes, fieldValue(g, i));
+        else
+            e.bytes.push_back(uint8_t(fieldValue(g, i)));
+    }
+    if (!e.changed.empty()) {
+        putVarint(e.bytes, e.changed.size());
+        for (const Cell& c : e.changed) {
+            putWord(e.bytes, c.address);
+            e.bytes.push_back(c.value);
+        }
+        e.cells += e.changed.size();
+    }
+    e.previous = g;
+    return true;
+}
+
+std::string metaJson(const Encoder& e, const LogReader& reader, const ListingSource& listing,
+                     const std::string& title) {
+    std::string json = "{\"title\":" + jsonString(title) + ",\"records\":" + std::to_string(reader.records) +
+                       ",\"cut\":" + (reader.state == ReadResult::Cut ? "true" : "false") +
+                       ",\"cells\":" + std::to_string(e.cells) + ",\n\"watch\":[";
+    for (std::size_t i = 0; i < reader.watchList.size(); ++i)
+        json += (i ? "," : "") + std::to_string(reader.watchList[i]);
+    json += "],\n\"instructions\":[";
+    for (std::size_t i = 0; i < e.instructions.size(); ++i) {
+        const Instruction& in = e.instructions[i];
+        json += std::string(i ? ",\n" : "\n") + "[" + std::to_string(in.address) + "," + jsonString(in.code) +
+                "," + jsonString(in.description) + "," + jsonString(sourceLine(listing, in.address)) + "]";
+    }
+    return json + "]}";
+}
+
+// The template split at one of its markers: what comes before it, and the rest after it.
+std::string_view before(std::string_view& rest, std::string_view marker) {
+    const std::size_t at = rest.find(marker);
+    if (at == std::string_view::npos) return {};
+    const std::string_view head = rest.substr(0, at);
+    rest.remove_prefix(at + marker.size());
+    return head;
+}
+
+}  // namespace
+
+bool writeViewPage(LogReader& reader, const ListingSource& listing, const std::string& title, std::FILE* out,
+                   ViewSummary& summary, std::string& error) {
+    return writeViewPage(reader, listing, title, out, summary, error, embeddedPage());
+}
+
+bool writeViewPage(LogReader& reader, const ListingSource& listing, const std::string& title, std::FILE* out,
+                   ViewSummary& summary, std::string& error, const PageFiles& page) {
+    PageOut o{out, {}, {}};
+    std::string_view rest = page.html;
+    o.put(before(rest, kStyleLink));
+    o.put("<style>\n");
+    o.put(page.css);
+    o.put("</style>");
+    o.put(before(rest, kRecordsElement));
+    o.put("<script type=\"text/plain\" id=\"trace-records\">");
+
+    auto encoder = std::make_unique<Encoder>();
+    LogRecord record;
+    ReadResult result;
+    while ((result = readRecord(reader, record)) == ReadResult::Record) {
+        if (!encodeRecord(*encoder, record)) {
+            error = "more than " + std::to_string(kMaxInstructions) + " different instructions";
+            return false;
+        }
+        if (encoder->bytes.size() >= (1 << 15)) {
+            o.pending.insert(o.pending.end(), encoder->bytes.begin(), encoder->bytes.end());
+            encoder->bytes.clear();
+            o.encodePending(false);
+        }
+    }
+    if (result == ReadResult::Malformed) {
+        error = malformedMessage(reader, title);
+        return false;
+    }
+    o.pending.insert(o.pending.end(), encoder->bytes.begin(), encoder->bytes.end());
+    o.encodePending(true);
+    o.put("</script>");
+    o.put(before(rest, kMetaElement));
+    o.put("<script type=\"application/json\" id=\"trace-meta\">");
+    o.put(metaJson(*encoder, reader, listing, title));
+    o.put("</script>");
+    o.put(before(rest, kScriptElement));
+    o.put("<script>\n");
+    o.put(page.js);
+    o.put("</script>");
+    o.put(rest);
+    o.flush();
+    summary.records = reader.records;
+    summary.cut = result == ReadResult::Cut;
+    return true;
+}
+
+}  // namespace ferrox::trace

@@ -1,0 +1,48 @@
+// ferrox-trace view: one self-contained HTML page of a log. The page's own files (page.html, page.css,
+// page.js beside this file) are built into the program; the records go into the page as compact
+// data that its script decodes:
+//   - a table of the different instructions (address, code, description, source line), in JSON;
+//   - per record, in base64: the instruction's number in that table, then a mask of the registers
+//     that changed since the record before (bit 0 EA, 1 PC, 2 A, 3 B, 4 X, 5 Y, 6 U, 7 S, 8 DP, 9 CC;
+//     bit 10: memory cells follow) and their new values (big-endian words, bytes), then the count of
+//     cells and each cell as address word and value byte. Numbers of variable size are unsigned
+//     LEB128. A cell is written only when the log shows it for the first time or with a value other
+//     than the one it last showed, so the page finds the value of any shown cell of any record from
+//     the latest change at or before that record.
+// The page is written while the log is read: the writer keeps one record, the value last shown for
+// each of the 65,536 addresses and the table of different instructions (at most kMaxInstructions).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "tracetool/listing_source.h"
+#include "tracetool/log_reader.h"
+
+namespace ferrox::trace {
+
+constexpr std::size_t kMaxInstructions = 1 << 20;
+
+// The page's files as the build embedded them.
+struct PageFiles {
+    std::string_view html, css, js;
+};
+PageFiles embeddedPage();
+
+struct ViewSummary {
+    uint64_t records = 0;
+    bool cut = false;
+};
+
+// Writes the page of the log that `reader` reads into `out`. False, with `error` set, when the log is
+// malformed or has too many different instructions.
+bool writeViewPage(LogReader& reader, const ListingSource& listing, const std::string& title, std::FILE* out,
+                   ViewSummary& summary, std::string& error);
+
+// The same with the page files given, for the tests.
+bool writeViewPage(LogReader& reader, const ListingSource& listing, const std::string& title, std::FILE* out,
+                   ViewSummary& summary, std::string& error, const PageFiles& page);
+
+}  // namespace ferrox::trace
