@@ -150,8 +150,7 @@ struct Builder {
     }
 
     void registerList(std::string_view text) {
-        const std::string_view mnemonic = request.instruction->mnemonic;
-        const char ownStack = mnemonic.back();  // pshs puls pshu pulu
+        const char ownStack = request.instruction->semantics.stack == Stack::U ? 'u' : 's';
         uint8_t list = 0;
         if (!trim(text).empty()) {
             for (const std::string& item : splitItems(text, OperandStyle::Expressions)) {

@@ -12,6 +12,7 @@
 #include "board/settings.h"
 #include "core/cpu.h"
 #include "core/instruction_cycle.h"
+#include "threadedrun/threaded_run.h"
 #include "logwriter/execution_log.h"
 
 namespace ferrox {

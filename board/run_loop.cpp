@@ -8,6 +8,7 @@
 #include "board/run_limits.h"
 #include "board/terminal.h"
 #include "core/instruction_cycle.h"
+#include "threadedrun/threaded_run.h"
 #include "logwriter/execution_log.h"
 
 namespace ferrox {

@@ -159,10 +159,6 @@ template <class OperandOf>
 }
 
 // The same with the operand bytes already fetched, as one word.
-[[gnu::always_inline]] inline uint16_t indexedAddress(Cpu& cpu, uint8_t pb, uint8_t offset5,
-                                                      uint16_t operand) {
-    return indexedAddressFrom(cpu, pb, offset5, [operand](int) { return operand; });
-}
 [[gnu::always_inline]] inline uint16_t formEffectiveAddress(Cpu& cpu, AddressMode mode, uint8_t postbyte,
                                                             uint8_t offset5, uint16_t operand) {
     return formEffectiveAddressFrom(cpu, mode, postbyte, offset5, [operand](int) { return operand; });

@@ -12,8 +12,7 @@ inline uint16_t add16(Cpu& cpu, uint16_t a, uint16_t m) {
     int16_t s;
     cpu.C = __builtin_add_overflow(a, m, &r);
     cpu.V = __builtin_add_overflow(int16_t(a), int16_t(m), &s);
-    cpu.N = r >> 15;
-    cpu.Z = r == 0;
+    setNZ16(cpu, r);
     return r;
 }
 
@@ -22,8 +21,7 @@ inline uint16_t subtract16(Cpu& cpu, uint16_t a, uint16_t m) {
     int16_t s;
     cpu.C = __builtin_sub_overflow(a, m, &r);  // the borrow
     cpu.V = __builtin_sub_overflow(int16_t(a), int16_t(m), &s);
-    cpu.N = r >> 15;
-    cpu.Z = r == 0;
+    setNZ16(cpu, r);
     return r;
 }
 
@@ -46,8 +44,7 @@ inline void multiply(Cpu& cpu) {
 
 inline void signExtend(Cpu& cpu) {
     cpu.A = (cpu.B & 0x80) ? 0xFF : 0x00;
-    cpu.N = cpu.A >> 7;
-    cpu.Z = getD(cpu) == 0;
+    setNZ16(cpu, getD(cpu));
 }
 
 inline void addBToX(Cpu& cpu) { cpu.X = uint16_t(cpu.X + cpu.B); }

@@ -9,8 +9,7 @@ namespace ferrox {
 inline uint8_t add8(Cpu& cpu, uint8_t a, uint8_t m, unsigned carryIn) {
     const unsigned w = a + m + carryIn;
     const uint8_t r = uint8_t(w);
-    cpu.N = r >> 7;
-    cpu.Z = r == 0;
+    setNZ8(cpu, r);
     cpu.V = ((a ^ r) & (m ^ r)) >> 7;
     cpu.C = (w >> 8) & 1;
     return r;
@@ -20,8 +19,7 @@ inline uint8_t add8(Cpu& cpu, uint8_t a, uint8_t m, unsigned carryIn) {
 inline uint8_t subtract8(Cpu& cpu, uint8_t a, uint8_t m, unsigned borrowIn) {
     const unsigned w = unsigned(a) - m - borrowIn;  // wider than a byte: bit 8 is the borrow
     const uint8_t r = uint8_t(w);
-    cpu.N = r >> 7;
-    cpu.Z = r == 0;
+    setNZ8(cpu, r);
     cpu.V = ((a ^ m) & (a ^ r)) >> 7;
     cpu.C = (w >> 8) & 1;
     return r;
@@ -34,8 +32,7 @@ inline uint8_t add8(Cpu& cpu, uint8_t a, uint8_t m) {
     int8_t s;
     cpu.C = __builtin_add_overflow(a, m, &r);
     cpu.V = __builtin_add_overflow(int8_t(a), int8_t(m), &s);
-    cpu.N = r >> 7;
-    cpu.Z = r == 0;
+    setNZ8(cpu, r);
     return r;
 }
 inline uint8_t subtract8(Cpu& cpu, uint8_t a, uint8_t m) {
@@ -43,15 +40,13 @@ inline uint8_t subtract8(Cpu& cpu, uint8_t a, uint8_t m) {
     int8_t s;
     cpu.C = __builtin_sub_overflow(a, m, &r);
     cpu.V = __builtin_sub_overflow(int8_t(a), int8_t(m), &s);
-    cpu.N = r >> 7;
-    cpu.Z = r == 0;
+    setNZ8(cpu, r);
     return r;
 }
 
 // AND/OR/EOR/BIT: N and Z from the result, V cleared, C kept.
 inline uint8_t logic8(Cpu& cpu, uint8_t r) {
-    cpu.N = r >> 7;
-    cpu.Z = r == 0;
+    setNZ8(cpu, r);
     cpu.V = 0;
     return r;
 }

@@ -58,6 +58,16 @@ inline void setD(Cpu& cpu, uint16_t d) {
     cpu.B = uint8_t(d);
 }
 
+// N and Z of a result, as nearly every operation sets them: N is its sign bit, Z says it is zero.
+inline void setNZ8(Cpu& cpu, uint8_t r) {
+    cpu.N = r >> 7;
+    cpu.Z = r == 0;
+}
+inline void setNZ16(Cpu& cpu, uint16_t r) {
+    cpu.N = r >> 15;
+    cpu.Z = r == 0;
+}
+
 // CC bit 7 down to bit 0: E F H I N Z V C.
 inline uint8_t packCC(const Cpu& c) {
     return uint8_t(c.E << 7 | c.F << 6 | c.H << 5 | c.I << 4 | c.N << 3 | c.Z << 2 | c.V << 1 | c.C);

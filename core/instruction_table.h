@@ -40,6 +40,25 @@ enum class Kind : uint8_t {
     RegisterList,  // PSH/PUL postbyte
 };
 
+// Where an instruction sends PC: what a reader of a program (the monitor's single step and
+// disassembler) must work out without running it. The operations do not read this; the kind and the
+// condition say how they run.
+enum class Flow : uint8_t {
+    FallsThrough,         // on to the next instruction
+    Branch,               // by its offset when its condition holds (BRN, whose condition never does, too)
+    Jump,                 // BRA, LBRA and JMP: always somewhere else
+    Call,                 // BSR, LBSR and JSR: the return address goes on S first
+    Return,               // RTS
+    ReturnFromInterrupt,  // RTI
+    SoftwareInterrupt,    // SWI, SWI2, SWI3: through `vector`
+    Pull,                 // PULS, PULU: to the pulled PC when the list names it
+    Exchange,             // EXG: with PC when the postbyte names it
+    Transfer,             // TFR: to PC when the postbyte names it
+};
+
+// The stack a push or pull works on; its register list names the other stack pointer in bit 6.
+enum class Stack : uint8_t { None, S, U };
+
 struct Semantics {
     Kind kind = Kind::Inherent;
     void (*readByte)(Cpu&, uint8_t) = nullptr;
@@ -50,9 +69,10 @@ struct Semantics {
     void (*address)(Cpu&, uint16_t) = nullptr;
     void (*inherent)(Cpu&) = nullptr;
     bool (*condition)(const Cpu&) = nullptr;
-    bool subroutine = false;  // BSR/LBSR push the return address first
     void (*postbyte)(Cpu&, uint8_t) = nullptr;
-    bool movesPC = false;  // JMP, JSR, RTS, RTI, SWI: the operation itself reads or moves PC
+    Flow flow = Flow::FallsThrough;
+    Stack stack = Stack::None;
+    uint16_t vector = 0;  // a software interrupt's vector
 };
 
 constexpr Semantics reads(void (*f)(Cpu&, uint8_t)) { return {.kind = Kind::ReadByte, .readByte = f}; }
@@ -64,24 +84,49 @@ constexpr Semantics modifies(uint8_t (*f)(Cpu&, uint8_t)) {
 }
 constexpr Semantics addresses(void (*f)(Cpu&, uint16_t)) { return {.kind = Kind::Address, .address = f}; }
 constexpr Semantics inherent(void (*f)(Cpu&)) { return {.kind = Kind::Inherent, .inherent = f}; }
-constexpr Semantics jumpsTo(void (*f)(Cpu&, uint16_t)) {
-    return {.kind = Kind::Address, .address = f, .movesPC = true};
+constexpr Semantics jumps() { return {.kind = Kind::Address, .address = jump, .flow = Flow::Jump}; }
+constexpr Semantics callsSubroutine() {
+    return {.kind = Kind::Address, .address = jumpToSubroutine, .flow = Flow::Call};
 }
-constexpr Semantics changesFlow(void (*f)(Cpu&)) {
-    return {.kind = Kind::Inherent, .inherent = f, .movesPC = true};
+constexpr Semantics returns(void (*f)(Cpu&), Flow flow) {
+    return {.kind = Kind::Inherent, .inherent = f, .flow = flow};
 }
-constexpr Semantics shortBranch(bool (*c)(const Cpu&)) { return {.kind = Kind::ShortBranch, .condition = c}; }
-constexpr Semantics longBranch(bool (*c)(const Cpu&)) { return {.kind = Kind::LongBranch, .condition = c}; }
+template <uint16_t Vector, bool Masks>
+constexpr Semantics interrupts() {
+    return {.kind = Kind::Inherent,
+            .inherent = softwareInterrupt<Vector, Masks>,
+            .flow = Flow::SoftwareInterrupt,
+            .vector = Vector};
+}
+constexpr Semantics shortBranch(bool (*c)(const Cpu&)) {
+    return {.kind = Kind::ShortBranch, .condition = c, .flow = Flow::Branch};
+}
+constexpr Semantics longBranch(bool (*c)(const Cpu&)) {
+    return {.kind = Kind::LongBranch, .condition = c, .flow = Flow::Branch};
+}
+constexpr Semantics shortJump() {
+    return {.kind = Kind::ShortBranch, .condition = always, .flow = Flow::Jump};
+}
+constexpr Semantics longJump() { return {.kind = Kind::LongBranch, .condition = always, .flow = Flow::Jump}; }
 constexpr Semantics shortCall() {
-    return {.kind = Kind::ShortBranch, .condition = always, .subroutine = true};
+    return {.kind = Kind::ShortBranch, .condition = always, .flow = Flow::Call};
 }
-constexpr Semantics longCall() { return {.kind = Kind::LongBranch, .condition = always, .subroutine = true}; }
-constexpr Semantics registerPair(void (*f)(Cpu&, uint8_t)) {
-    return {.kind = Kind::RegisterPair, .postbyte = f};
+constexpr Semantics longCall() { return {.kind = Kind::LongBranch, .condition = always, .flow = Flow::Call}; }
+constexpr Semantics registerPair(void (*f)(Cpu&, uint8_t), Flow flow) {
+    return {.kind = Kind::RegisterPair, .postbyte = f, .flow = flow};
 }
-constexpr Semantics registerList(void (*f)(Cpu&, uint8_t)) {
-    return {.kind = Kind::RegisterList, .postbyte = f};
+template <Stack On>
+constexpr Semantics pushes() {
+    constexpr auto f = On == Stack::S ? pushRegisters<&Cpu::S, &Cpu::U> : pushRegisters<&Cpu::U, &Cpu::S>;
+    return {.kind = Kind::RegisterList, .postbyte = f, .stack = On};
 }
+template <Stack On>
+constexpr Semantics pulls() {
+    constexpr auto f = On == Stack::S ? pullRegisters<&Cpu::S, &Cpu::U> : pullRegisters<&Cpu::U, &Cpu::S>;
+    return {.kind = Kind::RegisterList, .postbyte = f, .flow = Flow::Pull, .stack = On};
+}
+
+constexpr bool isBranch(Kind k) { return k == Kind::ShortBranch || k == Kind::LongBranch; }
 
 struct Instruction {
     const char* mnemonic;  // as the description texts print it; "asl/lsl" names both spellings
@@ -100,7 +145,8 @@ constexpr bool runs(const Instruction& in, uint16_t opcode) { return in.executed
 // the postbyte operations (EXG/TFR may name PC, PSH/PUL may stack it). Every other operation leaves PC
 // to whoever runs it; the branches move a PC they are handed.
 constexpr bool readsOrMovesPC(const Semantics& s) {
-    return s.movesPC || s.kind == Kind::RegisterPair || s.kind == Kind::RegisterList;
+    return s.kind == Kind::RegisterPair || s.kind == Kind::RegisterList ||
+           (!isBranch(s.kind) && s.flow != Flow::FallsThrough);
 }
 
 // Order follows the opcode map.
@@ -116,23 +162,23 @@ inline constexpr Instruction kInstructions[] = {
     {"dec", {.dir = 0x0A, .idx = 0x6A, .ext = 0x7A}, modifies(decrement)},
     {"inc", {.dir = 0x0C, .idx = 0x6C, .ext = 0x7C}, modifies(increment)},
     {"tst", {.dir = 0x0D, .idx = 0x6D, .ext = 0x7D}, reads(test)},
-    {"jmp", {.dir = 0x0E, .idx = 0x6E, .ext = 0x7E}, jumpsTo(jump)},
+    {"jmp", {.dir = 0x0E, .idx = 0x6E, .ext = 0x7E}, jumps()},
     {"clr", {.dir = 0x0F, .idx = 0x6F, .ext = 0x7F}, writes(clear)},
 
     // 0x10-0x1F
     {"nop", {.inh = 0x12}, inherent(noOperation)},
     {"sync", {.inh = 0x13}, inherent(noOperation), false},
-    {"lbra", {.rel = 0x16}, longBranch(always)},
+    {"lbra", {.rel = 0x16}, longJump()},
     {"lbsr", {.rel = 0x17}, longCall()},
     {"daa", {.inh = 0x19}, inherent(noOperation), false},
     {"orcc", {.imm = 0x1A}, reads(orCC)},
     {"andcc", {.imm = 0x1C}, reads(andCC)},
     {"sex", {.inh = 0x1D}, inherent(signExtend)},
-    {"exg", {.reg = 0x1E}, registerPair(exchange)},
-    {"tfr", {.reg = 0x1F}, registerPair(transfer)},
+    {"exg", {.reg = 0x1E}, registerPair(exchange, Flow::Exchange)},
+    {"tfr", {.reg = 0x1F}, registerPair(transfer, Flow::Transfer)},
 
     // 0x20-0x2F short branches, 0x1021-0x102F long branches
-    {"bra", {.rel = 0x20}, shortBranch(always)},
+    {"bra", {.rel = 0x20}, shortJump()},
     {"brn", {.rel = 0x21}, shortBranch(never)},
     {"bhi", {.rel = 0x22}, shortBranch(higher)},
     {"bls", {.rel = 0x23}, shortBranch(lowerOrSame)},
@@ -169,18 +215,18 @@ inline constexpr Instruction kInstructions[] = {
     {"leay", {.idx = 0x31}, addresses(loadAddressZ<&Cpu::Y>)},
     {"leas", {.idx = 0x32}, addresses(loadAddress<&Cpu::S>)},
     {"leau", {.idx = 0x33}, addresses(loadAddress<&Cpu::U>)},
-    {"pshs", {.reg = 0x34}, registerList(pushRegisters<&Cpu::S, &Cpu::U>)},
-    {"puls", {.reg = 0x35}, registerList(pullRegisters<&Cpu::S, &Cpu::U>)},
-    {"pshu", {.reg = 0x36}, registerList(pushRegisters<&Cpu::U, &Cpu::S>)},
-    {"pulu", {.reg = 0x37}, registerList(pullRegisters<&Cpu::U, &Cpu::S>)},
-    {"rts", {.inh = 0x39}, changesFlow(returnFromSubroutine)},
+    {"pshs", {.reg = 0x34}, pushes<Stack::S>()},
+    {"puls", {.reg = 0x35}, pulls<Stack::S>()},
+    {"pshu", {.reg = 0x36}, pushes<Stack::U>()},
+    {"pulu", {.reg = 0x37}, pulls<Stack::U>()},
+    {"rts", {.inh = 0x39}, returns(returnFromSubroutine, Flow::Return)},
     {"abx", {.inh = 0x3A}, inherent(addBToX)},
-    {"rti", {.inh = 0x3B}, changesFlow(returnFromInterrupt)},
+    {"rti", {.inh = 0x3B}, returns(returnFromInterrupt, Flow::ReturnFromInterrupt)},
     {"cwai", {.imm = 0x3C}, reads(andCC), false},
     {"mul", {.inh = 0x3D}, inherent(multiply)},
-    {"swi", {.inh = 0x3F}, changesFlow(softwareInterrupt<0xFFFA, true>)},
-    {"swi2", {.inh = 0x103F}, changesFlow(softwareInterrupt<0xFFF4, false>)},
-    {"swi3", {.inh = 0x113F}, changesFlow(softwareInterrupt<0xFFF2, false>)},
+    {"swi", {.inh = 0x3F}, interrupts<0xFFFA, true>()},
+    {"swi2", {.inh = 0x103F}, interrupts<0xFFF4, false>()},
+    {"swi3", {.inh = 0x113F}, interrupts<0xFFF2, false>()},
 
     // 0x40-0x5F accumulator forms
     {"nega", {.inh = 0x40}, inherent(onAccumulator<&Cpu::A, negate>)},
@@ -221,7 +267,7 @@ inline constexpr Instruction kInstructions[] = {
     {"adda", {.imm = 0x8B, .dir = 0x9B, .idx = 0xAB, .ext = 0xBB}, reads(add<&Cpu::A>)},
     {"cmpx", {.imm = 0x8C, .dir = 0x9C, .idx = 0xAC, .ext = 0xBC}, reads(compare16<&Cpu::X>)},
     {"bsr", {.rel = 0x8D}, shortCall()},
-    {"jsr", {.dir = 0x9D, .idx = 0xAD, .ext = 0xBD}, jumpsTo(jumpToSubroutine)},
+    {"jsr", {.dir = 0x9D, .idx = 0xAD, .ext = 0xBD}, callsSubroutine()},
     {"ldx", {.imm = 0x8E, .dir = 0x9E, .idx = 0xAE, .ext = 0xBE}, reads(load16<&Cpu::X>)},
     {"stx", {.dir = 0x9F, .idx = 0xAF, .ext = 0xBF}, writes(store16<&Cpu::X>)},
 

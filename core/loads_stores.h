@@ -7,14 +7,12 @@
 namespace ferrox {
 
 inline uint8_t moved8(Cpu& cpu, uint8_t v) {
-    cpu.N = v >> 7;
-    cpu.Z = v == 0;
+    setNZ8(cpu, v);
     cpu.V = 0;
     return v;
 }
 inline uint16_t moved16(Cpu& cpu, uint16_t v) {
-    cpu.N = v >> 15;
-    cpu.Z = v == 0;
+    setNZ16(cpu, v);
     cpu.V = 0;
     return v;
 }

@@ -8,8 +8,7 @@ namespace ferrox {
 
 inline uint8_t negate(Cpu& cpu, uint8_t m) {
     const uint8_t r = uint8_t(0 - m);
-    cpu.N = r >> 7;
-    cpu.Z = r == 0;
+    setNZ8(cpu, r);
     cpu.V = m == 0x80;
     cpu.C = m != 0;
     return r;
@@ -18,8 +17,7 @@ inline uint8_t negate(Cpu& cpu, uint8_t m) {
 // Unlike the chip, COM leaves C alone.
 inline uint8_t complement(Cpu& cpu, uint8_t m) {
     const uint8_t r = uint8_t(~m);
-    cpu.N = r >> 7;
-    cpu.Z = r == 0;
+    setNZ8(cpu, r);
     cpu.V = 0;
     return r;
 }
@@ -34,24 +32,21 @@ inline uint8_t shiftRight(Cpu& cpu, uint8_t m) {
 
 inline uint8_t rotateRight(Cpu& cpu, uint8_t m) {
     const uint8_t r = uint8_t(cpu.C << 7 | m >> 1);
-    cpu.N = r >> 7;
-    cpu.Z = r == 0;
+    setNZ8(cpu, r);
     cpu.C = m & 1;
     return r;
 }
 
 inline uint8_t arithmeticShiftRight(Cpu& cpu, uint8_t m) {
     const uint8_t r = uint8_t((m & 0x80) | m >> 1);
-    cpu.N = r >> 7;
-    cpu.Z = r == 0;
+    setNZ8(cpu, r);
     cpu.C = m & 1;
     return r;
 }
 
 inline uint8_t shiftLeft(Cpu& cpu, uint8_t m) {
     const uint8_t r = uint8_t(m << 1);
-    cpu.N = r >> 7;
-    cpu.Z = r == 0;
+    setNZ8(cpu, r);
     cpu.V = ((m >> 7) ^ (m >> 6)) & 1;
     cpu.C = m >> 7;
     return r;
@@ -59,8 +54,7 @@ inline uint8_t shiftLeft(Cpu& cpu, uint8_t m) {
 
 inline uint8_t rotateLeft(Cpu& cpu, uint8_t m) {
     const uint8_t r = uint8_t(m << 1 | cpu.C);
-    cpu.N = r >> 7;
-    cpu.Z = r == 0;
+    setNZ8(cpu, r);
     cpu.V = ((m >> 7) ^ (m >> 6)) & 1;
     cpu.C = m >> 7;
     return r;
@@ -68,24 +62,21 @@ inline uint8_t rotateLeft(Cpu& cpu, uint8_t m) {
 
 inline uint8_t decrement(Cpu& cpu, uint8_t m) {
     const uint8_t r = uint8_t(m - 1);
-    cpu.N = r >> 7;
-    cpu.Z = r == 0;
+    setNZ8(cpu, r);
     cpu.V = m == 0x80;
     return r;
 }
 
 inline uint8_t increment(Cpu& cpu, uint8_t m) {
     const uint8_t r = uint8_t(m + 1);
-    cpu.N = r >> 7;
-    cpu.Z = r == 0;
+    setNZ8(cpu, r);
     cpu.V = m == 0x7F;
     return r;
 }
 
 // TST only reads; CLR only writes.
 inline void test(Cpu& cpu, uint8_t m) {
-    cpu.N = m >> 7;
-    cpu.Z = m == 0;
+    setNZ8(cpu, m);
     cpu.V = 0;
 }
 

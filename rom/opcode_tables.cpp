@@ -31,7 +31,7 @@ enum Form : int {
 };
 
 // Where the instruction sends PC (high nibble): what t has to work out instead of running it.
-enum Flow : int {
+enum StepFlow : int {
     kPlain = 0,  // on to the next instruction
     kConditional = 1,
     kAlways = 2,
@@ -66,38 +66,30 @@ int formOf(const Instruction& in, AddressMode mode) {
         case AddressMode::Relative: return s.kind == Kind::LongBranch ? kRelative16 : kRelative8;
         default:
             if (s.kind == Kind::RegisterPair) return kRegisterPair;
-            if (s.postbyte == &pushRegisters<&Cpu::U, &Cpu::S> ||
-                s.postbyte == &pullRegisters<&Cpu::U, &Cpu::S>)
-                return kListOnU;
-            return kListOnS;
+            return s.stack == Stack::U ? kListOnU : kListOnS;
     }
 }
 
 int flowOf(const Instruction& in) {
     const Semantics& s = in.semantics;
-    switch (s.kind) {
-        case Kind::ShortBranch:
-        case Kind::LongBranch:
-            if (s.subroutine) return kCall;
-            return s.condition == &always ? kAlways : kConditional;
-        case Kind::Address:
-            if (s.address == &jump) return kJump;
-            if (s.address == &jumpToSubroutine) return kJumpToSubroutine;
-            return kPlain;
-        case Kind::Inherent:
-            if (s.inherent == &returnFromSubroutine) return kReturn;
-            if (s.inherent == &returnFromInterrupt) return kReturnFromInterrupt;
-            if (s.inherent == &softwareInterrupt<0xFFFA, true>) return kSwi;
-            if (s.inherent == &softwareInterrupt<0xFFF4, false>) return kSwi2;
-            if (s.inherent == &softwareInterrupt<0xFFF2, false>) return kSwi3;
-            return kPlain;
-        case Kind::RegisterList:
-            if (s.postbyte == &pullRegisters<&Cpu::S, &Cpu::U>) return kPullS;
-            if (s.postbyte == &pullRegisters<&Cpu::U, &Cpu::S>) return kPullU;
-            return kPlain;
-        case Kind::RegisterPair: return s.postbyte == &exchange ? kExchange : kTransfer;
-        default: return kPlain;
+    switch (s.flow) {
+        case Flow::FallsThrough: return kPlain;
+        case Flow::Branch: return kConditional;
+        case Flow::Jump: return isBranch(s.kind) ? kAlways : kJump;
+        case Flow::Call: return isBranch(s.kind) ? kCall : kJumpToSubroutine;
+        case Flow::Return: return kReturn;
+        case Flow::ReturnFromInterrupt: return kReturnFromInterrupt;
+        case Flow::SoftwareInterrupt:
+            switch (s.vector) {
+                case 0xFFFA: return kSwi;
+                case 0xFFF4: return kSwi2;
+                default: return kSwi3;
+            }
+        case Flow::Pull: return s.stack == Stack::U ? kPullU : kPullS;
+        case Flow::Exchange: return kExchange;
+        case Flow::Transfer: return kTransfer;
     }
+    return kPlain;
 }
 
 std::string spelling(const Instruction& in) {

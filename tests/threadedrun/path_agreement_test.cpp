@@ -1,5 +1,5 @@
-// The run loop's one-pass step (executeInstruction) and its threaded run (runUntilStop, one instruction
-// at a time) against the two passes the logged step makes (decodeInstruction, then dec_exec): for every
+// The threaded run, as the run loop's unlogged step (executeInstruction) and as a run of one instruction
+// (runUntilStop), against the two passes the logged step makes (decodeInstruction, then dec_exec): for every
 // code on every page, behind every postbyte where the code takes one (a selection elsewhere), from two
 // register states, both must leave the same registers, flags, effective address, description, memory and
 // console. The threaded run has a function of its own for each form of postbyte of each indexed code. The
@@ -16,6 +16,7 @@
 
 #include "core/cpu.h"
 #include "core/instruction_cycle.h"
+#include "threadedrun/threaded_run.h"
 
 namespace ferrox::testing {
 namespace {
