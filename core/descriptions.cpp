@@ -7,6 +7,9 @@
 namespace ferrox {
 namespace {
 
+// Every text below is the board's own, byte for byte as its users and their stored logs know it
+// ("Non Ind.", "Con.5-Ofs", the irregular texts, the dashes): do not correct or tidy them.
+//
 // Indexed operand fields for X; the letter X is replaced by the register the postbyte names. The
 // zero-offset fields carry the two bytes 0x81 0x40 (a Shift_JIS ideographic space) between the
 // spellings they list.

@@ -72,6 +72,7 @@ int lengthOf(const CodeEntry& e, uint8_t postbyte) {
     return e.operandLength;
 }
 
+// The line is the board's own, byte for byte (scripts compare against it).
 [[gnu::noinline, gnu::cold]] void reportUnsupported(Cpu& cpu, uint32_t code) {
     char line[48];
     const int n = std::snprintf(line, sizeof line, "ERROR in dec_exec : %04x %08x\n", cpu.PC,
