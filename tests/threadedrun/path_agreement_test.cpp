@@ -16,6 +16,7 @@
 
 #include "core/cpu.h"
 #include "core/instruction_cycle.h"
+#include "tests/support/register_text.h"
 #include "threadedrun/threaded_run.h"
 
 namespace ferrox::testing {
@@ -65,14 +66,6 @@ void prepare(Machine& m, const uint8_t* code, int length, const Registers& r) {
     c.description = 7;
 }
 
-std::string registersText(const Cpu& c) {
-    char line[128];
-    std::snprintf(line, sizeof line,
-                  "A=%02x B=%02x DP=%02x CC=%02x X=%04x Y=%04x U=%04x S=%04x PC=%04x EA=%04x d=%u", c.A, c.B,
-                  c.DP, packCC(c), c.X, c.Y, c.U, c.S, c.PC, c.EA, unsigned(c.description));
-    return line;
-}
-
 std::string firstDifference(const Memory& a, const Memory& b) {
     if (std::memcmp(a.bytes.data(), b.bytes.data(), a.bytes.size()) == 0) return "";
     for (std::size_t i = 0; i < a.bytes.size(); ++i)
@@ -115,12 +108,12 @@ TEST(OnePassStep, MatchesDecodeThenExecute) {
 
                     char name[48];
                     std::snprintf(name, sizeof name, "code %02x %02x %02x, CC %02x", prefix, op, pb, r.cc);
-                    ASSERT_EQ(registersText(onePass.cpu), registersText(twoPass.cpu)) << name;
+                    ASSERT_EQ(registerText(onePass.cpu), registerText(twoPass.cpu)) << name;
                     ASSERT_EQ(next, twoPass.cpu.PC) << name;
                     ASSERT_EQ(firstDifference(onePass.cpu.memory, twoPass.cpu.memory), "") << name;
                     ASSERT_EQ(onePass.console.str(), twoPass.console.str()) << name;
                     ASSERT_EQ(ran, 1u) << name;
-                    ASSERT_EQ(registersText(threaded.cpu), registersText(twoPass.cpu)) << name;
+                    ASSERT_EQ(registerText(threaded.cpu), registerText(twoPass.cpu)) << name;
                     ASSERT_EQ(firstDifference(threaded.cpu.memory, twoPass.cpu.memory), "") << name;
                     ASSERT_EQ(threaded.console.str(), twoPass.console.str()) << name;
                 }
