@@ -3,229 +3,15 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/code_map.h"
 #include "core/instruction_cycle.h"
-#include "core/operation.h"
+#include "threadedrun/threaded_functions.h"
 
-namespace ferrox {
-namespace {
+namespace ferrox::threaded {
 
-// The two passes one after the other, from `start`: the way every code goes that no function below
-// takes.
 [[gnu::noinline]] uint16_t decodeAndExecute(Cpu& cpu, uint16_t start) {
     cpu.PC = start;
     dec_exec(cpu, decodeInstruction(cpu));
     return cpu.PC;
-}
-
-// The operand word, fetched before the operation runs. One type for every runner, so that the runners
-// of one row share one instance of its operation where the compiler does not inline it.
-struct FetchedOperand {
-    uint16_t operand;
-    uint16_t operator()(int) const { return operand; }
-};
-
-// Whether an EXG or TFR at `start` names no register pair the processor exchanges: such a code goes the
-// two-pass way, which reports it. (An indexed code's postbyte picks its function from a table whose
-// refused entries go that way too.)
-template <std::size_t R, AddressMode M>
-[[gnu::always_inline]] inline bool postbyteRefused(const Cpu& cpu, uint16_t start) {
-    constexpr const Instruction& in = kInstructions[R];
-    if constexpr (in.semantics.kind == Kind::RegisterPair) {
-        constexpr uint16_t opcode = opcodeIn(in, M);
-        return !kRegisterPairs[cpu.memory.bytes[uint16_t(start + (opcode > 0xFF ? 2 : 1))]];
-    } else {
-        return false;
-    }
-}
-
-// The two passes for a code at `start` whose description is kept outside the Cpu.
-[[gnu::always_inline]] inline uint16_t decodeAndExecute(Cpu& cpu, uint16_t start, uint16_t& description) {
-    cpu.description = description;
-    const uint16_t next = decodeAndExecute(cpu, start);
-    description = cpu.description;
-    return next;
-}
-
-// Row R in mode M, which is not indexed, from its first code byte at `start` (which is PC): fetches the
-// postbyte and operand in one pass, with lengths known at compile time, runs the operation and returns
-// the new PC, which is in cpu.PC only when the operation put it there.
-template <std::size_t R, AddressMode M>
-FERROX_INLINED uint16_t run(Cpu& cpu, uint16_t start, uint16_t& description) {
-    static_assert(M != AddressMode::Indexed, "indexed codes run by the form of their postbyte");
-    constexpr const Instruction& in = kInstructions[R];
-    constexpr uint16_t opcode = opcodeIn(in, M);
-    constexpr Kind kind = in.semantics.kind;
-    // Most operations never read or move PC: the next PC is known without reading it back (a read that,
-    // after a store to memory, could not be taken from a register), and it need not be stored before
-    // the operation. The caller stores it. Branches move the runner's copy of PC, which is not stored
-    // either.
-    constexpr bool keepsPC = !readsOrMovesPC(in.semantics);
-    const auto& bytes = cpu.memory.bytes;
-    uint16_t pc = uint16_t(start + (opcode > 0xFF ? 2 : 1));
-    uint8_t postbyte = 0;
-    if constexpr (kind == Kind::RegisterPair || kind == Kind::RegisterList) {
-        postbyte = bytes[pc];
-        pc = uint16_t(pc + 1);
-    }
-    constexpr int length = operandSize(in, M);
-    uint16_t operand = 0;
-    if constexpr (length == 1) {
-        operand = bytes[pc];
-    } else if constexpr (length == 2) {
-        operand = uint16_t(bytes[pc] << 8 | bytes[uint16_t(pc + 1)]);
-    }
-    pc = uint16_t(pc + length);
-    if constexpr (!keepsPC) cpu.PC = pc;
-    perform<R, M>(cpu, pc, description, postbyte, 0, FetchedOperand{operand});
-    if constexpr (keepsPC) return pc;
-    return cpu.PC;
-}
-
-// Row R in indexed mode with a postbyte of the form of `Postbyte`: the postbyte at `start` may differ
-// from it only in a 5-bit offset. With the form known at compile time the index register, the
-// description and the operand length are constants, and PC is stored only for a form that counts from it
-// or an operation that reads it.
-template <std::size_t R, uint8_t Postbyte>
-FERROX_INLINED uint16_t runIndexedForm(Cpu& cpu, uint16_t start, uint16_t& description) {
-    constexpr const Instruction& in = kInstructions[R];
-    constexpr uint16_t opcode = opcodeIn(in, AddressMode::Indexed);
-    constexpr PostbyteForm form = kPostbyteForms[Postbyte];
-    constexpr bool countsFromPC =
-        form.form == IndexedForm::PcOffset8 || form.form == IndexedForm::PcOffset16 ||
-        form.form == IndexedForm::IndirectPcOffset8 || form.form == IndexedForm::IndirectPcOffset16;
-    constexpr bool keepsPC = !readsOrMovesPC(in.semantics);
-    const auto& bytes = cpu.memory.bytes;
-    const uint16_t at = uint16_t(start + (opcode > 0xFF ? 2 : 1));
-    const uint8_t offset5 = (Postbyte & 0x80) ? 0 : bytes[at] & 0x1F;
-    uint16_t operand = 0;
-    if constexpr (form.operandLength == 1) {
-        operand = bytes[uint16_t(at + 1)];
-    } else if constexpr (form.operandLength == 2) {
-        operand = uint16_t(bytes[uint16_t(at + 1)] << 8 | bytes[uint16_t(at + 2)]);
-    }
-    uint16_t pc = uint16_t(at + 1 + form.operandLength);
-    if constexpr (countsFromPC || !keepsPC) cpu.PC = pc;
-    perform<R, AddressMode::Indexed>(cpu, pc, description, Postbyte, offset5, FetchedOperand{operand});
-    if constexpr (keepsPC) return pc;
-    return cpu.PC;
-}
-
-// The code Op of page Page from its first byte at `start` (which is PC): whether it goes the two-pass way
-// (no row runs it, or its postbyte is refused), and its row's runner.
-template <int Page, int Op>
-[[gnu::always_inline]] inline bool goesTwoPass(const Cpu& cpu, uint16_t start) {
-    constexpr CodeEntry e = kCodeMap[Page][Op];
-    if constexpr (e.row >= 0)
-        return postbyteRefused<std::size_t(e.row), e.mode>(cpu, start);
-    else
-        return true;
-}
-template <int Page, int Op>
-[[gnu::always_inline]] inline uint16_t runCode(Cpu& cpu, uint16_t start, uint16_t& description) {
-    constexpr CodeEntry e = kCodeMap[Page][Op];
-    if constexpr (e.row >= 0)
-        return run<std::size_t(e.row), e.mode>(cpu, start, description);
-    else
-        return decodeAndExecute(cpu, start, description);
-}
-
-// Threaded code: each code of each page has a function of its own, which runs its instruction and then
-// itself jumps to the function of the next code (a tail call: no call, no return and no loop between two
-// instructions). Each of those jumps sits in its own place, where the branch predictor learns what
-// usually follows that code; PC, the count and the last description stay in registers from one
-// instruction to the next, and the description reaches the Cpu only where the run stops.
-using Threaded = uint64_t (*)(Cpu& cpu, uint32_t pc, uint64_t left, const StopMap& stopBefore,
-                              uint32_t description);
-
-// Clang guarantees the tail calls; GCC makes them when it optimises fully (see kMostPerPart). Where the
-// tail call is forced, `next` takes PC as the threaded functions do, as the signatures must then agree;
-// GCC gets the 16-bit value, which it widens only as it jumps (fewer instructions).
-#if defined(__clang__)
-#define FERROX_TAIL_CALL [[clang::musttail]]
-using NextPC = uint32_t;
-#else
-#define FERROX_TAIL_CALL
-using NextPC = uint16_t;
-#endif
-
-template <int Page, int Op>
-uint64_t threaded(Cpu& cpu, uint32_t pc, uint64_t left, const StopMap& stopBefore, uint32_t description);
-template <int Page, int Op, int Form>
-uint64_t threadedIndexed(Cpu& cpu, uint32_t pc, uint64_t left, const StopMap& stopBefore,
-                         uint32_t description);
-uint64_t twoPass(Cpu& cpu, uint32_t pc, uint64_t left, const StopMap& stopBefore, uint32_t description);
-
-template <int Page, std::size_t... Op>
-constexpr std::array<Threaded, 256> threadedPage(std::index_sequence<Op...>) {
-    return {&threaded<Page, int(Op)>...};
-}
-constexpr std::array<std::array<Threaded, 256>, kPages> kThreaded = {
-    threadedPage<0>(std::make_index_sequence<256>{}), threadedPage<1>(std::make_index_sequence<256>{}),
-    threadedPage<2>(std::make_index_sequence<256>{})};
-
-// An indexed code has a function for each form of postbyte (the 81 forms that have description texts of
-// their own), reached through a table of the 256 postbytes; a postbyte that names no form goes the
-// two-pass way, which reports it.
-struct IndexedCode {
-    int page = 0;
-    int op = 0;
-};
-constexpr bool isIndexedCode(const CodeEntry& e) { return e.row >= 0 && e.mode == AddressMode::Indexed; }
-constexpr int kIndexedCodeCount = [] {
-    int n = 0;
-    for (const auto& page : kCodeMap)
-        for (const CodeEntry& e : page) n += isIndexedCode(e);
-    return n;
-}();
-constexpr auto kIndexedCodes = [] {
-    std::array<IndexedCode, kIndexedCodeCount> codes{};
-    int n = 0;
-    for (int page = 0; page < kPages; ++page)
-        for (int op = 0; op < 256; ++op)
-            if (isIndexedCode(kCodeMap[page][op])) codes[n++] = {page, op};
-    return codes;
-}();
-constexpr auto kIndexedSlot = [] {
-    std::array<std::array<uint8_t, 256>, kPages> slots{};
-    for (int n = 0; n < kIndexedCodeCount; ++n)
-        slots[kIndexedCodes[n].page][kIndexedCodes[n].op] = uint8_t(n);
-    return slots;
-}();
-
-// The lowest postbyte of each form; the others of a form differ from it only in a 5-bit offset.
-constexpr auto kFormPostbyte = [] {
-    std::array<uint8_t, kIndexedTexts> first{};
-    for (int pb = 255; pb >= 0; --pb)
-        if (kPostbyteForms[pb].accepted) first[kPostbyteForms[pb].textIndex] = uint8_t(pb);
-    return first;
-}();
-
-template <int Page, int Op, std::size_t... Form>
-constexpr std::array<Threaded, 256> indexedTable(std::index_sequence<Form...>) {
-    constexpr Threaded byForm[] = {&threadedIndexed<Page, Op, int(Form)>...};
-    std::array<Threaded, 256> t{};
-    for (int pb = 0; pb < 256; ++pb)
-        t[pb] = kPostbyteForms[pb].accepted ? byForm[kPostbyteForms[pb].textIndex] : &twoPass;
-    return t;
-}
-template <std::size_t... Code>
-constexpr std::array<std::array<Threaded, 256>, kIndexedCodeCount> indexedTables(
-    std::index_sequence<Code...>) {
-    return {indexedTable<kIndexedCodes[Code].page, kIndexedCodes[Code].op>(
-        std::make_index_sequence<kIndexedTexts>{})...};
-}
-constexpr auto kIndexedThreaded = indexedTables(std::make_index_sequence<kIndexedCodeCount>{});
-
-// The next instruction, unless the count is used up or its address is marked.
-[[gnu::always_inline]] inline uint64_t next(Cpu& cpu, NextPC pc, uint64_t left, const StopMap& stopBefore,
-                                            uint32_t description) {
-    if (left == 0 || stopBefore[pc]) [[unlikely]] {
-        cpu.PC = uint16_t(pc);
-        cpu.description = uint16_t(description);
-        return left;
-    }
-    FERROX_TAIL_CALL return kThreaded[0][cpu.memory.bytes[pc]](cpu, pc, left - 1, stopBefore, description);
 }
 
 // A code that goes the two-pass way, out of line: the threaded functions then only jump here, and need
@@ -236,6 +22,8 @@ constexpr auto kIndexedThreaded = indexedTables(std::make_index_sequence<kIndexe
     const uint16_t after = decodeAndExecute(cpu, uint16_t(pc), text);
     FERROX_TAIL_CALL return next(cpu, after, left, stopBefore, text);
 }
+
+namespace {
 
 // Flattened: the row's runner and its operation are inlined into the function of the code. PC comes as
 // a wider word, always below 0x10000, which spares zero extensions that a 16-bit argument costs.
@@ -249,8 +37,9 @@ FERROX_FLATTENED uint64_t threaded(Cpu& cpu, uint32_t pc32, uint64_t left, const
             cpu, pc, left, stopBefore, description);
     } else if constexpr (isIndexedCode(kCodeMap[Page][Op])) {
         const uint8_t postbyte = cpu.memory.bytes[uint16_t(pc + (Page == 0 ? 1 : 2))];
-        FERROX_TAIL_CALL return kIndexedThreaded[kIndexedSlot[Page][Op]][postbyte](cpu, pc, left, stopBefore,
-                                                                                   description);
+        constexpr int slot = kIndexedSlot[Page][Op];
+        FERROX_TAIL_CALL return indexedPart<slot / kCodesPerPart>()[slot % kCodesPerPart][postbyte](
+            cpu, pc, left, stopBefore, description);
     } else {
         if (goesTwoPass<Page, Op>(cpu, pc)) [[unlikely]] {
             FERROX_TAIL_CALL return twoPass(cpu, pc, left, stopBefore, description);
@@ -261,17 +50,23 @@ FERROX_FLATTENED uint64_t threaded(Cpu& cpu, uint32_t pc32, uint64_t left, const
     }
 }
 
-template <int Page, int Op, int Form>
-FERROX_FLATTENED uint64_t threadedIndexed(Cpu& cpu, uint32_t pc32, uint64_t left, const StopMap& stopBefore,
-                                          uint32_t description) {
-    if (pc32 > 0xFFFF) __builtin_unreachable();
-    constexpr CodeEntry e = kCodeMap[Page][Op];
-    uint16_t text = uint16_t(description);
-    const uint16_t pc = runIndexedForm<std::size_t(e.row), kFormPostbyte[Form]>(cpu, uint16_t(pc32), text);
-    FERROX_TAIL_CALL return next(cpu, pc, left, stopBefore, text);
+template <int Page, std::size_t... Op>
+constexpr ThreadedPage threadedPage(std::index_sequence<Op...>) {
+    return {&threaded<Page, int(Op)>...};
 }
 
-#undef FERROX_TAIL_CALL
+}  // namespace
+
+constexpr std::array<ThreadedPage, kPages> kThreaded = {threadedPage<0>(std::make_index_sequence<256>{}),
+                                                        threadedPage<1>(std::make_index_sequence<256>{}),
+                                                        threadedPage<2>(std::make_index_sequence<256>{})};
+
+}  // namespace ferrox::threaded
+
+namespace ferrox {
+namespace {
+
+using threaded::next;
 
 // Where GCC does not optimise it makes real calls, one frame per instruction; where it optimises less
 // than it does for ferrox, too. A run is made of parts short enough for any stack.
