@@ -16,13 +16,13 @@ bool loadFile(Board& board, const std::string& name) {
         board.console.out << "ERROR: Can't open object program file \"" << name << "\" .\n";
         return false;
     }
-    loadObjectRecords(file, board.memory);
+    loadObjectRecords(file, board.machine.memory);
     return true;
 }
 
 void cannotStart(Board& board) {
     board.console.out << "       Can't start ferrox\n";
-    board.stopped = true;
+    board.run.stopped = true;
 }
 
 bool opens(const std::string& name) {
@@ -49,8 +49,8 @@ std::string findMonitorImage(const Settings& settings) {
 }
 
 bool loadMonitorImage(Board& board) {
-    if (board.monitorImage.empty()) board.monitorImage = findMonitorImage(board.settings);
-    if (loadFile(board, board.monitorImage)) return true;
+    if (board.machine.monitorImage.empty()) board.machine.monitorImage = findMonitorImage(board.settings);
+    if (loadFile(board, board.machine.monitorImage)) return true;
     cannotStart(board);
     return false;
 }

@@ -25,46 +25,46 @@ TEST_F(BoardFixture, ReceiveRingWrapsAndPublishesEveryByte) {
         SCOPED_TRACE(c.pointer);
         publishReceivePointer(c.pointer);
         loadReceivePointer(board);
-        EXPECT_EQ(board.cpu.X, c.pointer);
+        EXPECT_EQ(board.machine.cpu.X, c.pointer);
         const uint8_t bytes[] = {'A', 0x0D, 0x0A};
         for (int i = 0; i < 3; ++i) {
             putReceiveByte(board, bytes[i]);
-            EXPECT_EQ(board.memory.bytes[c.stored[i]], bytes[i]);
-            EXPECT_EQ(read16(board.cpu, 0x0012), board.cpu.X) << "published after byte " << i;
+            EXPECT_EQ(board.machine.memory.bytes[c.stored[i]], bytes[i]);
+            EXPECT_EQ(read16(board.machine.cpu, 0x0012), board.machine.cpu.X) << "published after byte " << i;
         }
-        EXPECT_EQ(board.cpu.X, c.x);
+        EXPECT_EQ(board.machine.cpu.X, c.x);
     }
 }
 
 TEST_F(BoardFixture, OutputHooks) {
-    board.memory.bytes[0x8001] = 'k';
-    board.inputMode = ConsoleInputMode::ObjectText;
+    board.machine.memory.bytes[0x8001] = 'k';
+    board.bridge.inputMode = ConsoleInputMode::ObjectText;
     EXPECT_EQ(serveConsoleHooks(board, 0xFDDF, 1), 1);
     EXPECT_EQ(output.str(), "k");
-    EXPECT_EQ(board.inputMode, ConsoleInputMode::CommandLine);
+    EXPECT_EQ(board.bridge.inputMode, ConsoleInputMode::CommandLine);
 
-    board.memory.bytes[0x8000] = 0x00;
+    board.machine.memory.bytes[0x8000] = 0x00;
     EXPECT_EQ(serveConsoleHooks(board, 0xFDD6, 1), 1);
-    EXPECT_EQ(board.memory.bytes[0x8000], 0x02);
-    EXPECT_EQ(board.inputMode, ConsoleInputMode::Idle);
+    EXPECT_EQ(board.machine.memory.bytes[0x8000], 0x02);
+    EXPECT_EQ(board.bridge.inputMode, ConsoleInputMode::Idle);
 }
 
 TEST_F(BoardFixture, CommandLineIsReadOnlyWhenDue) {
     type("d 1000\nd 2000\n");
     publishReceivePointer(0x0300);
-    board.inputMode = ConsoleInputMode::Idle;
+    board.bridge.inputMode = ConsoleInputMode::Idle;
     EXPECT_EQ(serveConsoleHooks(board, 0xFDE5, 1), 1);  // nothing due: nothing read
-    board.inputMode = ConsoleInputMode::CommandLine;
+    board.bridge.inputMode = ConsoleInputMode::CommandLine;
     EXPECT_EQ(serveConsoleHooks(board, 0xFDE5, 1), 1);
     EXPECT_EQ(receivedSince(0x0300), "d 1000\r\n");
-    EXPECT_EQ(board.inputMode, ConsoleInputMode::Idle);
+    EXPECT_EQ(board.bridge.inputMode, ConsoleInputMode::Idle);
 }
 
 TEST_F(BoardFixture, CommandLineQuitsAndEndOfInputEndsTheRun) {
     for (const char* text : {"Q\n", "", "Q"}) {
         SCOPED_TRACE(text);
         type(text);
-        board.inputMode = ConsoleInputMode::CommandLine;
+        board.bridge.inputMode = ConsoleInputMode::CommandLine;
         EXPECT_EQ(serveConsoleHooks(board, 0xFDE5, 1), 0);
     }
 }
@@ -97,35 +97,35 @@ TEST_F(BoardFixture, ObjectTextIsCopiedUpToTheEndLine) {
         SCOPED_TRACE(c.typed);
         type(c.typed);
         publishReceivePointer(0x0300);
-        board.inputMode = ConsoleInputMode::ObjectText;
+        board.bridge.inputMode = ConsoleInputMode::ObjectText;
         EXPECT_EQ(serveConsoleHooks(board, 0xFDE5, 1), c.result);
         EXPECT_EQ(receivedSince(0x0300), c.copied);
         if (c.result) {
-            EXPECT_EQ(board.inputMode, ConsoleInputMode::Idle);
+            EXPECT_EQ(board.bridge.inputMode, ConsoleInputMode::Idle);
         }
     }
 }
 
 TEST_F(BoardFixture, UserProgramEndClosesTheLogOnlyAfterG) {
     writeFile("p.lst", "    1        1000 12        nop\n");
-    board.programName = "p.obj";
+    board.trace.programName = "p.obj";
 
     // Before any command line: nothing happens.
-    board.loggingPrepared = true;
+    board.trace.loggingPrepared = true;
     serveConsoleHooks(board, 0xFE89, 1);
-    EXPECT_TRUE(board.loggingPrepared);
+    EXPECT_TRUE(board.trace.loggingPrepared);
 
     interpretCommandLine(board, "g 1000\n");
-    ASSERT_TRUE(isOpen(board.log));
+    ASSERT_TRUE(isOpen(board.trace.log));
     interpretCommandLine(board, "d\n");
     serveConsoleHooks(board, 0xFE89, 1);
-    EXPECT_TRUE(isOpen(board.log)) << "the last command was d, not g";
+    EXPECT_TRUE(isOpen(board.trace.log)) << "the last command was d, not g";
 
     interpretCommandLine(board, "g 1000\n");
     output.str("");
     EXPECT_EQ(serveConsoleHooks(board, 0xFE89, 1), 1);
-    EXPECT_FALSE(isOpen(board.log));
-    EXPECT_FALSE(board.loggingPrepared);
+    EXPECT_FALSE(isOpen(board.trace.log));
+    EXPECT_FALSE(board.trace.loggingPrepared);
     EXPECT_EQ(output.str(), "User program with logging stopped. (Preparation for logging is cancelled.)\n");
 }
 

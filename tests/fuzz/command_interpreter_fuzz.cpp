@@ -85,40 +85,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::ostringstream output;
     auto board = std::make_unique<Board>(Console{input, output, false});
     Board& b = *board;
-    b.cpu.console = &output;
-    write16(b.cpu, monitor::kReceivePointer, monitor::kReceiveBufferStart);
-    b.cpu.X = monitor::kReceiveBufferStart;
-    const Memory before = b.memory;
+    b.machine.cpu.console = &output;
+    write16(b.machine.cpu, monitor::kReceivePointer, monitor::kReceiveBufferStart);
+    b.machine.cpu.X = monitor::kReceiveBufferStart;
+    const Memory before = b.machine.memory;
     bool resetSeen = false;
 
-    for (int result = 1; result != 0 && !b.stopped;) {
-        if (b.inputMode == ConsoleInputMode::ObjectText) {
+    for (int result = 1; result != 0 && !b.run.stopped;) {
+        if (b.bridge.inputMode == ConsoleInputMode::ObjectText) {
             result = serveConsoleHooks(b, monitor::kInputWait, 1);  // the object text, copied as typed
         } else {
             serveConsoleHooks(b, monitor::kCharacterOut, 1);  // the prompt: a command line is due
             std::string line;
             if (!readConsoleLine(b.console, line)) break;
-            b.inputMode = ConsoleInputMode::Idle;
+            b.bridge.inputMode = ConsoleInputMode::Idle;
             line = confineFileName(line, folder);
             const std::vector<std::string> tokens = splitTokens(line);
             resetSeen = resetSeen || tokens[0] == "R";
             result = interpretCommandLine(b, line);
             if (result != 0 && forwarded(tokens)) {
-                FUZZ_CHECK(read8(b.cpu, uint16_t(b.cpu.X - 1)) == '\n' ||
-                           b.cpu.X == monitor::kReceiveBufferStart);
-                FUZZ_CHECK(b.cpu.X != monitor::kReceiveBufferStart ||
-                           read8(b.cpu, monitor::kReceiveBufferEnd - 1) == '\n');
+                FUZZ_CHECK(read8(b.machine.cpu, uint16_t(b.machine.cpu.X - 1)) == '\n' ||
+                           b.machine.cpu.X == monitor::kReceiveBufferStart);
+                FUZZ_CHECK(b.machine.cpu.X != monitor::kReceiveBufferStart ||
+                           read8(b.machine.cpu, monitor::kReceiveBufferEnd - 1) == '\n');
             }
         }
         serveConsoleHooks(b, monitor::kUserProgramEnd, 1);
         if (!resetSeen) {
-            FUZZ_CHECK(b.cpu.X == read16(b.cpu, monitor::kReceivePointer));
-            FUZZ_CHECK(inReceiveBuffer(b.cpu.X));
+            FUZZ_CHECK(b.machine.cpu.X == read16(b.machine.cpu, monitor::kReceivePointer));
+            FUZZ_CHECK(inReceiveBuffer(b.machine.cpu.X));
         }
     }
-    closeLog(b.log);
+    closeLog(b.trace.log);
     if (!resetSeen)
-        for (std::size_t a = 0; a < b.memory.bytes.size(); ++a)
-            if (!writable(a)) FUZZ_CHECK(b.memory.bytes[a] == before.bytes[a]);
+        for (std::size_t a = 0; a < b.machine.memory.bytes.size(); ++a)
+            if (!writable(a)) FUZZ_CHECK(b.machine.memory.bytes[a] == before.bytes[a]);
     return 0;
 }
