@@ -112,7 +112,7 @@ void putReceiveByte(Board& board, uint8_t c) {
 
 bool readConsoleLine(Console& console, std::string& line) { return readLine(console, line, kLineLimit); }
 
-int serveConsoleHooks(Board& board, uint16_t stepAddress, int result) {
+int serveConsoleHooks(Board& board, uint16_t stepAddress) {
     switch (stepAddress) {
         case monitor::kOutputReady:
             write8(board.machine.cpu, monitor::kStatusCell, 0x02);
@@ -150,7 +150,7 @@ int serveConsoleHooks(Board& board, uint16_t stepAddress, int result) {
         case monitor::kCommandLoop: board.bridge.userProgramRunning = false; break;
         default: break;
     }
-    return result;
+    return 1;
 }
 
 }  // namespace ferrox

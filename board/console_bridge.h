@@ -17,8 +17,8 @@ void loadReceivePointer(Board& board);
 void putReceiveByte(Board& board, uint8_t c);
 
 // The hooks on the address of the instruction just executed. Returns the step's result: 0 when the
-// run is to end (Q, end of console input).
-int serveConsoleHooks(Board& board, uint16_t stepAddress, int result);
+// run is to end (Q, end of console input), else 1.
+int serveConsoleHooks(Board& board, uint16_t stepAddress);
 
 // One console line of at most 4,095 characters, newline included when it fits; CR LF at its end is
 // read as LF. False at end of input with nothing read.

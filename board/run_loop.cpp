@@ -64,7 +64,7 @@ namespace {
 
 // The console hooks on the monitor's fixed addresses; they may end the run.
 [[gnu::noinline]] int serveHooks(Board& board, uint16_t at) {
-    const int result = serveConsoleHooks(board, at, 1);
+    const int result = serveConsoleHooks(board, at);
     return board.run.stopped ? 0 : result;
 }
 

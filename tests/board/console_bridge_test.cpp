@@ -39,12 +39,12 @@ TEST_F(BoardFixture, ReceiveRingWrapsAndPublishesEveryByte) {
 TEST_F(BoardFixture, OutputHooks) {
     board.machine.memory.bytes[0x8001] = 'k';
     board.bridge.inputMode = ConsoleInputMode::ObjectText;
-    EXPECT_EQ(serveConsoleHooks(board, 0xFDDF, 1), 1);
+    EXPECT_EQ(serveConsoleHooks(board, 0xFDDF), 1);
     EXPECT_EQ(output.str(), "k");
     EXPECT_EQ(board.bridge.inputMode, ConsoleInputMode::CommandLine);
 
     board.machine.memory.bytes[0x8000] = 0x00;
-    EXPECT_EQ(serveConsoleHooks(board, 0xFDD6, 1), 1);
+    EXPECT_EQ(serveConsoleHooks(board, 0xFDD6), 1);
     EXPECT_EQ(board.machine.memory.bytes[0x8000], 0x02);
     EXPECT_EQ(board.bridge.inputMode, ConsoleInputMode::Idle);
 }
@@ -53,9 +53,9 @@ TEST_F(BoardFixture, CommandLineIsReadOnlyWhenDue) {
     type("d 1000\nd 2000\n");
     publishReceivePointer(0x0300);
     board.bridge.inputMode = ConsoleInputMode::Idle;
-    EXPECT_EQ(serveConsoleHooks(board, 0xFDE5, 1), 1);  // nothing due: nothing read
+    EXPECT_EQ(serveConsoleHooks(board, 0xFDE5), 1);  // nothing due: nothing read
     board.bridge.inputMode = ConsoleInputMode::CommandLine;
-    EXPECT_EQ(serveConsoleHooks(board, 0xFDE5, 1), 1);
+    EXPECT_EQ(serveConsoleHooks(board, 0xFDE5), 1);
     EXPECT_EQ(receivedSince(0x0300), "d 1000\r\n");
     EXPECT_EQ(board.bridge.inputMode, ConsoleInputMode::Idle);
 }
@@ -65,7 +65,7 @@ TEST_F(BoardFixture, CommandLineQuitsAndEndOfInputEndsTheRun) {
         SCOPED_TRACE(text);
         type(text);
         board.bridge.inputMode = ConsoleInputMode::CommandLine;
-        EXPECT_EQ(serveConsoleHooks(board, 0xFDE5, 1), 0);
+        EXPECT_EQ(serveConsoleHooks(board, 0xFDE5), 0);
     }
 }
 
@@ -98,7 +98,7 @@ TEST_F(BoardFixture, ObjectTextIsCopiedUpToTheEndLine) {
         type(c.typed);
         publishReceivePointer(0x0300);
         board.bridge.inputMode = ConsoleInputMode::ObjectText;
-        EXPECT_EQ(serveConsoleHooks(board, 0xFDE5, 1), c.result);
+        EXPECT_EQ(serveConsoleHooks(board, 0xFDE5), c.result);
         EXPECT_EQ(receivedSince(0x0300), c.copied);
         if (c.result) {
             EXPECT_EQ(board.bridge.inputMode, ConsoleInputMode::Idle);
@@ -112,18 +112,18 @@ TEST_F(BoardFixture, UserProgramEndClosesTheLogOnlyAfterG) {
 
     // Before any command line: nothing happens.
     board.trace.loggingPrepared = true;
-    serveConsoleHooks(board, 0xFE89, 1);
+    serveConsoleHooks(board, 0xFE89);
     EXPECT_TRUE(board.trace.loggingPrepared);
 
     interpretCommandLine(board, "g 1000\n");
     ASSERT_TRUE(isOpen(board.trace.log));
     interpretCommandLine(board, "d\n");
-    serveConsoleHooks(board, 0xFE89, 1);
+    serveConsoleHooks(board, 0xFE89);
     EXPECT_TRUE(isOpen(board.trace.log)) << "the last command was d, not g";
 
     interpretCommandLine(board, "g 1000\n");
     output.str("");
-    EXPECT_EQ(serveConsoleHooks(board, 0xFE89, 1), 1);
+    EXPECT_EQ(serveConsoleHooks(board, 0xFE89), 1);
     EXPECT_FALSE(isOpen(board.trace.log));
     EXPECT_FALSE(board.trace.loggingPrepared);
     EXPECT_EQ(output.str(), "User program with logging stopped. (Preparation for logging is cancelled.)\n");

@@ -158,7 +158,7 @@ TEST_F(BoardFixture, ALogThatCannotBeWrittenIsReportedAtTheEndOfTheRun) {
     writeLogInstruction(board.trace.log, 0x86, 1, 0x01);
     writeLogSnapshot(board.trace.log, board.machine.cpu, board.trace.watchList);
     output.str("");
-    serveConsoleHooks(board, monitor::kUserProgramEnd, 1);
+    serveConsoleHooks(board, monitor::kUserProgramEnd);
     EXPECT_EQ(output.str(),
               "User program with logging stopped. (Preparation for logging is cancelled.)\n"
               "ERROR: Can't write log file \"prog.log\" completely\n");

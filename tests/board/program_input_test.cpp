@@ -25,7 +25,7 @@ struct ProgramInputFixture : BoardFixture {
     // The line the program receives when it asks now.
     std::string programReads() {
         publishReceivePointer(0x0300);
-        EXPECT_EQ(serveConsoleHooks(board, monitor::kInputWait, 1), 1);
+        EXPECT_EQ(serveConsoleHooks(board, monitor::kInputWait), 1);
         return receivedSince(0x0300);
     }
 };
@@ -63,7 +63,7 @@ TEST_F(ProgramInputFixture, LinesGoToTheProgramAsTyped) {
 TEST_F(ProgramInputFixture, EndOfInputEndsTheRun) {
     startProgram();
     type("");
-    EXPECT_EQ(serveConsoleHooks(board, monitor::kInputWait, 1), 0);
+    EXPECT_EQ(serveConsoleHooks(board, monitor::kInputWait), 0);
     EXPECT_TRUE(board.run.stopped);
 }
 
@@ -88,15 +88,15 @@ TEST_F(ProgramInputFixture, ProgramModeEnds) {
     for (int end : {0, 1, 2}) {
         SCOPED_TRACE(end);
         startProgram();
-        if (end == 0) serveConsoleHooks(board, monitor::kUserProgramEnd, 1);
-        if (end == 1) serveConsoleHooks(board, monitor::kCommandLoop, 1);
+        if (end == 0) serveConsoleHooks(board, monitor::kUserProgramEnd);
+        if (end == 1) serveConsoleHooks(board, monitor::kCommandLoop);
         if (end == 2) reset(board);
         EXPECT_FALSE(board.bridge.userProgramRunning);
         type("Q\n");
         board.bridge.inputMode = ConsoleInputMode::Idle;
-        EXPECT_EQ(serveConsoleHooks(board, monitor::kInputWait, 1), 1) << "no prompt, no line";
+        EXPECT_EQ(serveConsoleHooks(board, monitor::kInputWait), 1) << "no prompt, no line";
         board.bridge.inputMode = ConsoleInputMode::CommandLine;
-        EXPECT_EQ(serveConsoleHooks(board, monitor::kInputWait, 1), 0) << "Q at the prompt quits";
+        EXPECT_EQ(serveConsoleHooks(board, monitor::kInputWait), 0) << "Q at the prompt quits";
         board.run.stopped = false;
     }
 }
@@ -125,7 +125,7 @@ TEST_F(ProgramInputFixture, LogEndsAtTheProgramsReturnAfterItReadLines) {
     programReads();
     EXPECT_TRUE(board.trace.loggingPrepared) << "the L was the program's";
     output.str("");
-    serveConsoleHooks(board, monitor::kUserProgramEnd, 1);
+    serveConsoleHooks(board, monitor::kUserProgramEnd);
     EXPECT_FALSE(isOpen(board.trace.log));
     EXPECT_EQ(output.str(), "User program with logging stopped. (Preparation for logging is cancelled.)\n");
 }
@@ -161,7 +161,7 @@ TEST_F(BoardFixture, ObjectTextWithCrLfEndsAtItsEndLine) {
     type("@1000 8601\r\nE\r\nd 1000\r\n");
     publishReceivePointer(0x0300);
     board.bridge.inputMode = ConsoleInputMode::ObjectText;
-    EXPECT_EQ(serveConsoleHooks(board, monitor::kInputWait, 1), 1);
+    EXPECT_EQ(serveConsoleHooks(board, monitor::kInputWait), 1);
     EXPECT_EQ(receivedSince(0x0300), "@1000 8601\nE\n");
     EXPECT_EQ(board.bridge.inputMode, ConsoleInputMode::Idle);
 }

@@ -93,9 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     for (int result = 1; result != 0 && !b.run.stopped;) {
         if (b.bridge.inputMode == ConsoleInputMode::ObjectText) {
-            result = serveConsoleHooks(b, monitor::kInputWait, 1);  // the object text, copied as typed
+            result = serveConsoleHooks(b, monitor::kInputWait);  // the object text, copied as typed
         } else {
-            serveConsoleHooks(b, monitor::kCharacterOut, 1);  // the prompt: a command line is due
+            serveConsoleHooks(b, monitor::kCharacterOut);  // the prompt: a command line is due
             std::string line;
             if (!readConsoleLine(b.console, line)) break;
             b.bridge.inputMode = ConsoleInputMode::Idle;
@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                            read8(b.machine.cpu, monitor::kReceiveBufferEnd - 1) == '\n');
             }
         }
-        serveConsoleHooks(b, monitor::kUserProgramEnd, 1);
+        serveConsoleHooks(b, monitor::kUserProgramEnd);
         if (!resetSeen) {
             FUZZ_CHECK(b.machine.cpu.X == read16(b.machine.cpu, monitor::kReceivePointer));
             FUZZ_CHECK(inReceiveBuffer(b.machine.cpu.X));
