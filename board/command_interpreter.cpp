@@ -74,7 +74,7 @@ void loadUserProgram(Board& board) {
     if (!name.empty() && name.find(".obj") == std::string::npos) {
         out(board) << "ERROR: \"" << name << "\" is not an object program file.\n";
     } else if (!name.empty()) {
-        loadObjectProgram(board, name);
+        loadObjectProgram(board, name, ObjectFile::UserProgram);
         board.trace.programName = name;  // kept even when the file could not be opened
     }
     resumeMonitor(board);

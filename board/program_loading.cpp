@@ -32,9 +32,9 @@ bool opens(const std::string& name) {
 
 }  // namespace
 
-bool loadObjectProgram(Board& board, const std::string& name) {
+bool loadObjectProgram(Board& board, const std::string& name, ObjectFile whose) {
     if (loadFile(board, name)) return true;
-    if (name == monitor::kImageFile) cannotStart(board);
+    if (whose == ObjectFile::MonitorImage) cannotStart(board);
     return false;
 }
 
@@ -50,9 +50,7 @@ std::string findMonitorImage(const Settings& settings) {
 
 bool loadMonitorImage(Board& board) {
     if (board.machine.monitorImage.empty()) board.machine.monitorImage = findMonitorImage(board.settings);
-    if (loadFile(board, board.machine.monitorImage)) return true;
-    cannotStart(board);
-    return false;
+    return loadObjectProgram(board, board.machine.monitorImage, ObjectFile::MonitorImage);
 }
 
 }  // namespace ferrox

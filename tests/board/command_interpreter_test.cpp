@@ -175,26 +175,37 @@ TEST_F(BoardFixture, LoadUserProgram) {
         {"S prog.OBJ\n", "ERROR: \"prog.OBJ\" is not an object program file.\n", ""},
         {"S\n", "", ""},
         {"S missing.obj\n", "ERROR: Can't open object program file \"missing.obj\" .\n", "missing.obj"},
+        // A user program that bears the monitor image's name fails as any other.
+        {"S kernrom.obj\n", "ERROR: Can't open object program file \"kernrom.obj\" .\n", "kernrom.obj"},
         {"S prog.obj\n", "", "prog.obj"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.line);
         output.str("");
         board.machine.cpu.PC = 0;
-        interpretCommandLine(board, c.line);
+        EXPECT_EQ(interpretCommandLine(board, c.line), 1);
         EXPECT_EQ(output.str(), c.message);
         EXPECT_EQ(board.trace.programName, c.programName);
         EXPECT_EQ(board.machine.cpu.PC, 0xFE3A);
+        EXPECT_FALSE(board.run.stopped);
     }
     EXPECT_EQ(board.machine.memory.bytes[0x1000], 0x86);
     EXPECT_EQ(board.machine.memory.bytes[0x1001], 0x01);
-    EXPECT_FALSE(board.run.stopped);
 }
 
-TEST_F(BoardFixture, LoadingAMissingMonitorImageStopsTheBoard) {
-    EXPECT_EQ(interpretCommandLine(board, "S kernrom.obj\n"), 0);
-    EXPECT_EQ(output.str(),
-              "ERROR: Can't open object program file \"kernrom.obj\" .\n       Can't start ferrox\n");
+// Without its monitor the board cannot go on, at start as at reset: the run ends with the messages.
+TEST_F(BoardFixture, AMissingMonitorImageStopsTheBoardAtStartAndAtReset) {
+    const std::string kMessages =
+        "ERROR: Can't open object program file \"kernrom.obj\" .\n       Can't start ferrox\n";
+    EXPECT_FALSE(startBoard(board));
+    EXPECT_TRUE(board.run.stopped);
+    EXPECT_EQ(output.str(), kMessages);
+
+    output.str("");
+    board.run.stopped = false;
+    EXPECT_EQ(interpretCommandLine(board, "R\n"), 0);
+    EXPECT_TRUE(board.run.stopped);
+    EXPECT_EQ(output.str(), kMessages);
 }
 
 TEST_F(BoardFixture, ResetReloadsTheMonitorAndJumpsThroughTheVector) {
