@@ -13,6 +13,7 @@
 #include "board/settings.h"
 #include "core/cpu.h"
 #include "core/instruction_cycle.h"
+#include "core/memory_map.h"
 #include "logwriter/execution_log.h"
 
 namespace ferrox {
@@ -57,6 +58,7 @@ struct Machine {
 // The terminal side of the monitor's line (board/console_bridge.h).
 struct ConsoleBridge {
     ConsoleInputMode inputMode = ConsoleInputMode::Idle;
+    uint16_t receiveCursor = monitor::kReceiveBufferStart;  // where the next byte goes in the receive ring
     // From a command that starts a user program until the program is back in the monitor: the lines
     // the input routine asks for are the program's, as typed.
     bool userProgramRunning = false;

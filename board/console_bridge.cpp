@@ -15,6 +15,11 @@ constexpr std::size_t kProgramLineLimit =
 
 constexpr int kEndOfInput = std::char_traits<char>::eof();
 
+// The terminal side has always left X where the ring's cursor is. The monitor reloads X at once, but a
+// program stopped right after the input routine's $FDE5 (a breakpoint at $FDE6) shows X in its
+// registers, so X follows the cursor.
+void leaveCursorInX(Board& board) { board.machine.cpu.X = board.bridge.receiveCursor; }
+
 int readConsoleChar(Console& console) {
     std::streambuf* buf = console.in.rdbuf();
     return buf ? buf->sbumpc() : kEndOfInput;
@@ -99,15 +104,18 @@ void endLoggedRun(Board& board) {
 }  // namespace
 
 void loadReceivePointer(Board& board) {
-    board.machine.cpu.X = read16(board.machine.cpu, monitor::kReceivePointer);
+    board.bridge.receiveCursor = read16(board.machine.cpu, monitor::kReceivePointer);
+    leaveCursorInX(board);
 }
 
 void putReceiveByte(Board& board, uint8_t c) {
     Cpu& cpu = board.machine.cpu;
-    write8(cpu, cpu.X, c);
-    cpu.X = uint16_t(cpu.X + 1);
-    if (cpu.X >= monitor::kReceiveBufferEnd) cpu.X = monitor::kReceiveBufferStart;
-    write16(cpu, monitor::kReceivePointer, cpu.X);
+    uint16_t& cursor = board.bridge.receiveCursor;
+    write8(cpu, cursor, c);
+    cursor = uint16_t(cursor + 1);
+    if (cursor >= monitor::kReceiveBufferEnd) cursor = monitor::kReceiveBufferStart;
+    write16(cpu, monitor::kReceivePointer, cursor);
+    leaveCursorInX(board);
 }
 
 bool readConsoleLine(Console& console, std::string& line) { return readLine(console, line, kLineLimit); }

@@ -47,10 +47,10 @@ struct BoardFixture : ::testing::Test {
         s << in.rdbuf();
         return s.str();
     }
-    // The bytes from `from` up to (not including) X.
+    // The bytes from `from` up to (not including) the bridge's cursor.
     std::string receivedSince(uint16_t from) {
         std::string s;
-        for (uint16_t a = from; a != board.machine.cpu.X; ++a)
+        for (uint16_t a = from; a != board.bridge.receiveCursor; ++a)
             s.push_back(char(board.machine.memory.bytes[a]));
         return s;
     }

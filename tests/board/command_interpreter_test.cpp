@@ -73,7 +73,7 @@ TEST_F(BoardFixture, ForwardedLines) {
         board.machine.cpu.PC = 0x1234;
         EXPECT_EQ(interpretCommandLine(board, c.line), 1);
         EXPECT_EQ(receivedSince(0x0300), c.bytes);
-        EXPECT_EQ(read16(board.machine.cpu, 0x0012), board.machine.cpu.X);
+        EXPECT_EQ(read16(board.machine.cpu, 0x0012), board.bridge.receiveCursor);
         EXPECT_EQ(board.machine.cpu.PC, 0x1234);
         EXPECT_EQ(output.str(), "");
     }
@@ -98,12 +98,12 @@ TEST_F(BoardFixture, RefusedMonitorCommands) {
         SCOPED_TRACE(c.line);
         output.str("");
         publishReceivePointer(0x0456);
-        board.machine.cpu.X = 0;
+        board.bridge.receiveCursor = 0;
         board.machine.cpu.PC = 0x1234;
         interpretCommandLine(board, c.line);
         EXPECT_EQ(output.str(), c.message);
         EXPECT_EQ(board.machine.cpu.PC, 0xFE3A);
-        EXPECT_EQ(board.machine.cpu.X, 0x0456);  // the pointer was loaded, nothing written
+        EXPECT_EQ(board.bridge.receiveCursor, 0x0456);  // the pointer was loaded, nothing written
         EXPECT_EQ(board.bridge.inputMode, ConsoleInputMode::Idle);
     }
 }

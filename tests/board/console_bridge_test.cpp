@@ -13,7 +13,7 @@ TEST_F(BoardFixture, ReceiveRingWrapsAndPublishesEveryByte) {
     struct Case {
         uint16_t pointer;
         std::vector<uint16_t> stored;  // where the bytes 'A' CR LF land
-        uint16_t x;
+        uint16_t cursor;
     };
     const Case kCases[] = {
         {0x0300, {0x0300, 0x0301, 0x0302}, 0x0303},
@@ -25,13 +25,55 @@ TEST_F(BoardFixture, ReceiveRingWrapsAndPublishesEveryByte) {
         SCOPED_TRACE(c.pointer);
         publishReceivePointer(c.pointer);
         loadReceivePointer(board);
-        EXPECT_EQ(board.machine.cpu.X, c.pointer);
+        EXPECT_EQ(board.bridge.receiveCursor, c.pointer);
         const uint8_t bytes[] = {'A', 0x0D, 0x0A};
         for (int i = 0; i < 3; ++i) {
             putReceiveByte(board, bytes[i]);
             EXPECT_EQ(board.machine.memory.bytes[c.stored[i]], bytes[i]);
-            EXPECT_EQ(read16(board.machine.cpu, 0x0012), board.machine.cpu.X) << "published after byte " << i;
+            EXPECT_EQ(read16(board.machine.cpu, 0x0012), board.bridge.receiveCursor)
+                << "published after byte " << i;
         }
+        EXPECT_EQ(board.bridge.receiveCursor, c.cursor);
+    }
+}
+
+// The ring's cursor is the bridge's own: what the processor's X holds does not move it.
+TEST_F(BoardFixture, ReceiveRingIsWrittenAtTheBridgesCursor) {
+    publishReceivePointer(0x0300);
+    loadReceivePointer(board);
+    putReceiveByte(board, 'a');
+    board.machine.cpu.X = 0x0500;
+    putReceiveByte(board, 'b');
+    EXPECT_EQ(receivedSince(0x0300), "ab");
+    EXPECT_EQ(board.machine.memory.bytes[0x0500], 0x00);
+    EXPECT_EQ(read16(board.machine.cpu, 0x0012), 0x0302);
+}
+
+// X is left at the cursor wherever the bridge loaded it, as the board always has: a program stopped at
+// $FDE6, right after the input routine's wait, shows it. Where nothing is loaded, X is left alone.
+TEST_F(BoardFixture, XIsLeftAtTheCursorOfTheLineWritten) {
+    struct Case {
+        const char* typed;
+        ConsoleInputMode mode;
+        bool programRunning;
+        uint16_t x;
+    };
+    const Case kCases[] = {
+        {"d 1000\n", ConsoleInputMode::CommandLine, false, 0x0408},
+        {"g\n", ConsoleInputMode::CommandLine, false, 0x0400},  // refused: loaded, nothing written
+        {"?\n", ConsoleInputMode::CommandLine, false, 0x1234},  // the simulator's own: nothing loaded
+        {"E\n", ConsoleInputMode::ObjectText, false, 0x0402},
+        {"ab\n", ConsoleInputMode::Idle, true, 0x0404},   // a program's line, with CR LF
+        {"ab\n", ConsoleInputMode::Idle, false, 0x1234},  // nothing due
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.typed);
+        type(c.typed);
+        publishReceivePointer(0x0400);
+        board.machine.cpu.X = 0x1234;
+        board.bridge.inputMode = c.mode;
+        board.bridge.userProgramRunning = c.programRunning;
+        serveConsoleHooks(board, 0xFDE5);
         EXPECT_EQ(board.machine.cpu.X, c.x);
     }
 }

@@ -87,7 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Board& b = *board;
     b.machine.cpu.console = &output;
     write16(b.machine.cpu, monitor::kReceivePointer, monitor::kReceiveBufferStart);
-    b.machine.cpu.X = monitor::kReceiveBufferStart;
     const Memory before = b.machine.memory;
     bool resetSeen = false;
 
@@ -104,16 +103,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             resetSeen = resetSeen || tokens[0] == "R";
             result = interpretCommandLine(b, line);
             if (result != 0 && forwarded(tokens)) {
-                FUZZ_CHECK(read8(b.machine.cpu, uint16_t(b.machine.cpu.X - 1)) == '\n' ||
-                           b.machine.cpu.X == monitor::kReceiveBufferStart);
-                FUZZ_CHECK(b.machine.cpu.X != monitor::kReceiveBufferStart ||
+                FUZZ_CHECK(read8(b.machine.cpu, uint16_t(b.bridge.receiveCursor - 1)) == '\n' ||
+                           b.bridge.receiveCursor == monitor::kReceiveBufferStart);
+                FUZZ_CHECK(b.bridge.receiveCursor != monitor::kReceiveBufferStart ||
                            read8(b.machine.cpu, monitor::kReceiveBufferEnd - 1) == '\n');
             }
         }
         serveConsoleHooks(b, monitor::kUserProgramEnd);
         if (!resetSeen) {
-            FUZZ_CHECK(b.machine.cpu.X == read16(b.machine.cpu, monitor::kReceivePointer));
-            FUZZ_CHECK(inReceiveBuffer(b.machine.cpu.X));
+            FUZZ_CHECK(b.bridge.receiveCursor == read16(b.machine.cpu, monitor::kReceivePointer));
+            FUZZ_CHECK(inReceiveBuffer(b.bridge.receiveCursor));
         }
     }
     closeLog(b.trace.log);
