@@ -123,16 +123,14 @@ namespace {
 
 // Only a console hook (a command line, the end of a logged run) and whoever calls runSteps change what
 // is logged, so the marks are checked then; they are remade only when they no longer fit.
-void markStops(Board& board) {
-    StopAddresses& stops = board.run.stops;
-    const bool tracing = board.trace.loggingPrepared && isOpen(board.trace.log);
-    if (stops.made && tracing == stops.tracing && (!tracing || stops.listed == board.trace.listing.listed))
-        return;
+void markStops(StopAddresses& stops, const Trace& trace) {
+    const bool tracing = trace.loggingPrepared && isOpen(trace.log);
+    if (stops.made && tracing == stops.tracing && (!tracing || stops.listed == trace.listing.listed)) return;
     stops.before.fill(0);
     for (uint32_t a = monitor::kFirstHook; a <= monitor::kLastHook; ++a) stops.before[a] = 1;
     stops.listed.reset();
     if (tracing) {
-        stops.listed = board.trace.listing.listed;
+        stops.listed = trace.listing.listed;
         for (uint32_t a = 0; a < stops.before.size(); ++a)
             if (stops.listed[a]) stops.before[a] = 1;
     }
@@ -147,7 +145,7 @@ void markStops(Board& board) {
 // instructions at addresses that are not listed run in the bursts too, and take the unlogged step where
 // they stop: their logged steps would write nothing.
 uint64_t runSteps(Board& board, uint64_t limit) {
-    markStops(board);
+    markStops(board.run.stops, board.trace);
     uint64_t n = 0;
     while (n < limit) {
         if (board.run.untilPoll > 1) {
@@ -162,7 +160,7 @@ uint64_t runSteps(Board& board, uint64_t limit) {
         const bool polls = board.run.untilPoll == 1;
         ++n;
         if (!wholeStep(board)) break;
-        if (isHook(at) || polls) markStops(board);
+        if (isHook(at) || polls) markStops(board.run.stops, board.trace);
     }
     return n;
 }
