@@ -42,8 +42,6 @@ struct StopAddresses {
     std::bitset<0x10000> listed;  // the listing they were taken from
 };
 
-constexpr int kTokenSlots = 19;
-
 // The processor and its memory. Not copied: the processor refers to the memory beside it.
 struct Machine {
     Machine() = default;
@@ -58,7 +56,8 @@ struct Machine {
 // The terminal side of the monitor's line (board/console_bridge.h).
 struct ConsoleBridge {
     ConsoleInputMode inputMode = ConsoleInputMode::Idle;
-    uint16_t receiveCursor = monitor::kReceiveBufferStart;  // where the next byte goes in the receive ring
+    // Where the next byte goes in the receive ring; taken from the published pointer before each line.
+    uint16_t receiveCursor = monitor::kReceiveBufferStart;
     // From a command that starts a user program until the program is back in the monitor: the lines
     // the input routine asks for are the program's, as typed.
     bool userProgramRunning = false;
@@ -73,6 +72,8 @@ struct Trace {
     ListingAddresses listing;
     std::vector<uint16_t> watchList;
 };
+
+constexpr int kTokenSlots = 19;
 
 // The simulator's own commands: the last command line read.
 struct Shell {

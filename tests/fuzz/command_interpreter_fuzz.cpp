@@ -1,7 +1,8 @@
 // The console command interpreter on arbitrary console input: lines go in as the monitor asks for them,
-// bytes come out in the receive buffer and text on the console. Nothing may crash, X and the published
-// receive pointer stay together inside the receive buffer, a forwarded line ends in CR LF there, and
-// memory outside the receive buffer, its pointer, the I/O cells and the user area is never touched.
+// bytes come out in the receive buffer and text on the console. Nothing may crash, the bridge's cursor
+// and the published receive pointer stay together inside the receive buffer, a forwarded line ends in
+// CR LF there, and memory outside the receive buffer, its pointer, the I/O cells and the user area is
+// never touched.
 //
 // Files: every name given to S is taken inside a private temporary folder (its '/' become '_'), made
 // for each input with a small program, its listing and watch list, so S, L and g run for real without
