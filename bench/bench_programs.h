@@ -103,7 +103,7 @@ struct HeadlessBoard {
     std::istringstream in;
     std::ostringstream out;
     Board board{Console{in, out, false}};
-    HeadlessBoard() { board.cpu.console = &out; }
+    HeadlessBoard() { board.machine.cpu.console = &out; }
 };
 
 // A fresh board holding the assembled program from `folder`, PC at its start. Null when the object
@@ -112,13 +112,13 @@ inline std::unique_ptr<HeadlessBoard> boardWithProgram(const std::string& folder
     std::ifstream object(folder + "/" + p.name + ".obj");
     if (!object) return nullptr;
     auto rig = std::make_unique<HeadlessBoard>();
-    loadObjectRecords(object, rig->board.memory);
-    rig->board.cpu.PC = kStart;
+    loadObjectRecords(object, rig->board.machine.memory);
+    rig->board.machine.cpu.PC = kStart;
     return rig;
 }
 
 inline uint16_t wordAt(const Board& board, uint16_t a) {
-    return uint16_t(board.memory.bytes[a] << 8 | board.memory.bytes[uint16_t(a + 1)]);
+    return uint16_t(board.machine.memory.bytes[a] << 8 | board.machine.memory.bytes[uint16_t(a + 1)]);
 }
 
 inline Answer answerOf(const Board& board) { return {wordAt(board, kResult), wordAt(board, kResult2)}; }

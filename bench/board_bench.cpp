@@ -53,10 +53,10 @@ struct Rig {
     std::ostringstream out;
     Board board{Console{in, out, false}};
     Rig() {
-        board.cpu.console = &out;
-        std::copy(std::begin(kLoop), std::end(kLoop), board.memory.bytes.begin() + 0x1000);
-        std::copy(std::begin(kSub), std::end(kSub), board.memory.bytes.begin() + 0x1040);
-        board.cpu.PC = 0x1000;
+        board.machine.cpu.console = &out;
+        std::copy(std::begin(kLoop), std::end(kLoop), board.machine.memory.bytes.begin() + 0x1000);
+        std::copy(std::begin(kSub), std::end(kSub), board.machine.memory.bytes.begin() + 0x1040);
+        board.machine.cpu.PC = 0x1000;
     }
 };
 
@@ -65,15 +65,15 @@ double stepsPerSecond(uint64_t steps, bool logged) {
     const std::string logName = (std::filesystem::temp_directory_path() / "ferrox_bench.log").string();
     if (logged) {
         for (uint16_t a : kInstructionAddresses) {
-            rig.board.listing.inOrder.push_back(a);
-            rig.board.listing.listed.set(a);
+            rig.board.trace.listing.inOrder.push_back(a);
+            rig.board.trace.listing.listed.set(a);
         }
-        rig.board.loggingPrepared = true;
-        openLog(rig.board.log, logName);
+        rig.board.trace.loggingPrepared = true;
+        openLog(rig.board.trace.log, logName);
     }
     const auto start = Clock::now();
     runSteps(rig.board, steps);
-    closeLog(rig.board.log);
+    closeLog(rig.board.trace.log);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (logged) std::filesystem::remove(logName);
     return double(steps) / seconds;
@@ -84,10 +84,11 @@ double secondsToFirstPrompt() {
     std::istringstream in("Q\n");
     std::ostringstream out;
     auto board = std::make_unique<Board>(Console{in, out, false});
-    board->cpu.console = &out;
+    board->machine.cpu.console = &out;
     const auto start = Clock::now();
     if (!startBoard(*board)) std::exit(1);
-    while (!(board->cpu.PC == 0xFDE5 && board->inputMode == ConsoleInputMode::CommandLine)) step(*board);
+    while (!(board->machine.cpu.PC == 0xFDE5 && board->bridge.inputMode == ConsoleInputMode::CommandLine))
+        step(*board);
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 

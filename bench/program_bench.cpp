@@ -88,15 +88,15 @@ double secondsTraced(const bench::Program& p, uint64_t steps, const std::vector<
                      bool wholeRounds) {
     auto rig = load(p);
     Board& board = rig->board;
-    board.listing.inOrder = listed;
-    for (uint16_t a : board.listing.inOrder) board.listing.listed.set(a);
-    board.loggingPrepared = true;
+    board.trace.listing.inOrder = listed;
+    for (uint16_t a : board.trace.listing.inOrder) board.trace.listing.listed.set(a);
+    board.trace.loggingPrepared = true;
     const std::string logName =
         (std::filesystem::temp_directory_path() / "ferrox_program_bench.log").string();
-    if (!openLog(board.log, logName)) std::exit(1);
+    if (!openLog(board.trace.log, logName)) std::exit(1);
     const auto start = Clock::now();
     const uint64_t ran = runSteps(board, steps);
-    closeLog(board.log);
+    closeLog(board.trace.log);
     const double seconds = secondsSince(start);
     std::filesystem::remove(logName);
     if (ran != steps) std::exit(1);
@@ -119,7 +119,8 @@ double secondsToFirstPrompt() {
     Board& board = rig.board;
     const auto start = Clock::now();
     if (!startBoard(board)) std::exit(1);
-    while (!(board.cpu.PC == monitor::kInputWait && board.inputMode == ConsoleInputMode::CommandLine))
+    while (!(board.machine.cpu.PC == monitor::kInputWait &&
+             board.bridge.inputMode == ConsoleInputMode::CommandLine))
         if (!step(board)) std::exit(1);
     return secondsSince(start);
 }

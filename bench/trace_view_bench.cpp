@@ -79,15 +79,15 @@ bool writeLog(const std::string& name, uint64_t records) {
     if (!rig) return false;
     Board& board = rig->board;
     std::ifstream listing(std::string(FERROX_BENCH_FOLDER) + "/" + sieve.name + ".lst");
-    board.listing.inOrder = readListing(listing);
-    for (uint16_t a : board.listing.inOrder) board.listing.listed.set(a);
-    board.watchList = {bench::kResult, uint16_t(bench::kResult + 1), bench::kRounds,
-                       uint16_t(bench::kRounds + 1)};
-    board.loggingPrepared = true;
-    if (!openLog(board.log, name)) return false;
+    board.trace.listing.inOrder = readListing(listing);
+    for (uint16_t a : board.trace.listing.inOrder) board.trace.listing.listed.set(a);
+    board.trace.watchList = {bench::kResult, uint16_t(bench::kResult + 1), bench::kRounds,
+                             uint16_t(bench::kRounds + 1)};
+    board.trace.loggingPrepared = true;
+    if (!openLog(board.trace.log, name)) return false;
     for (uint64_t n = 0; n < records; ++n)
         if (!step(board)) return false;
-    return closeLog(board.log);
+    return closeLog(board.trace.log);
 }
 
 std::string readFile(const fs::path& path) {

@@ -1,5 +1,6 @@
-// The simulated board: the processor and its memory, the console it talks through, and the shell
-// state of the simulator's own commands and of the execution log.
+// The simulated board: the processor and its memory, the console it talks through, the settings, the
+// terminal side of the monitor's line, the execution log, the simulator's own commands and the run
+// loop, each a piece of its own.
 #pragma once
 
 #include <bitset>
@@ -12,8 +13,9 @@
 #include "board/settings.h"
 #include "core/cpu.h"
 #include "core/instruction_cycle.h"
-#include "threadedrun/threaded_run.h"
+#include "core/memory_map.h"
 #include "logwriter/execution_log.h"
+#include "threadedrun/threaded_run.h"
 
 namespace ferrox {
 
@@ -41,34 +43,64 @@ struct StopAddresses {
     std::bitset<0x10000> listed;  // the listing they were taken from
 };
 
-constexpr int kTokenSlots = 19;
-
-struct Board {
-    explicit Board(Console c) : console(c) {}
+// The processor and its memory. Not copied: the processor refers to the memory beside it.
+struct Machine {
+    Machine() = default;
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
 
     Memory memory;
     Cpu cpu{memory};
-    Console console;
-    Settings settings;
     std::string monitorImage;  // the file the monitor was loaded from at start; reloaded from it at reset
+};
 
+// The terminal side of the monitor's line (board/console_bridge.h).
+struct ConsoleBridge {
     ConsoleInputMode inputMode = ConsoleInputMode::Idle;
-    bool loggingPrepared = false;
-    ExecutionLog log;
-    std::string programName;
-    ListingAddresses listing;
-    std::vector<uint16_t> watchList;
-
-    bool commandLineRead = false;     // any command line since start
-    std::vector<std::string> tokens;  // of the last command line; slot 0 is the command word
-    bool stopped = false;             // the run ends after this step (Q, end of input, a fatal file error)
-    uint32_t untilPoll = 1;           // steps until the next look at the keyboard and signals
-    StopAddresses stops;              // kept by the run loop
-
+    // Where the next byte goes in the receive ring; taken from the published pointer before each line.
+    uint16_t receiveCursor = monitor::kReceiveBufferStart;
     // From a command that starts a user program until the program is back in the monitor: the lines
     // the input routine asks for are the program's, as typed.
     bool userProgramRunning = false;
     bool outputMidLine = false;  // the last character the board printed was not a newline
+};
+
+// The execution log: whether one is prepared, the file being written, and what decides its records.
+struct Trace {
+    bool loggingPrepared = false;
+    ExecutionLog log;
+    std::string programName;  // named by the last S; its .lst, .lim and .log are found from it
+    ListingAddresses listing;
+    std::vector<uint16_t> watchList;
+};
+
+constexpr int kTokenSlots = 19;
+
+// The simulator's own commands: the last command line read.
+struct Shell {
+    bool commandLineRead = false;     // any command line since start
+    std::vector<std::string> tokens;  // of the last command line; slot 0 is the command word
+};
+
+// What the run loop keeps between steps.
+struct RunLoop {
+    bool stopped = false;    // the run ends after this step (Q, end of input, a fatal file error)
+    uint32_t untilPoll = 1;  // steps until the next look at the keyboard and signals
+    StopAddresses stops;
+};
+
+struct Board {
+    explicit Board(Console c) : console(c) {}
+    Board(const Board&) = delete;
+    Board& operator=(const Board&) = delete;
+
+    Machine machine;
+    Console console;
+    Settings settings;
+    ConsoleBridge bridge;
+    Trace trace;
+    Shell shell;
+    RunLoop run;
 };
 
 // Fills memory, loads the monitor and points PC at its cold start. False when the monitor's image

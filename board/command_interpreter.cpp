@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "board/console_bridge.h"
-#include "core/memory_map.h"
 #include "board/program_loading.h"
 #include "core/instruction_cycle.h"
+#include "core/memory_map.h"
 #include "formats/input_file.h"
 #include "formats/listing.h"
 
@@ -33,8 +33,8 @@ constexpr const char* kHelp =
 constexpr std::array<std::string_view, 2> kRunCommands = {"g", "c"};
 
 std::ostream& out(Board& board) { return board.console.out; }
-const std::string& token(const Board& board, int k) { return board.tokens[k]; }
-void resumeMonitor(Board& board) { board.cpu.PC = monitor::kCommandLoop; }
+const std::string& token(const Board& board, int k) { return board.shell.tokens[k]; }
+void resumeMonitor(Board& board) { board.machine.cpu.PC = monitor::kCommandLoop; }
 
 void put(Board& board, std::string_view text) {
     for (char c : text) putReceiveByte(board, uint8_t(c));
@@ -48,19 +48,19 @@ void help(Board& board) {
 
 // C: the whole user area, 0x1000 to 0x7FFF, back to the fill byte; the program is forgotten.
 void clearUserArea(Board& board) {
-    auto& bytes = board.memory.bytes;
+    auto& bytes = board.machine.memory.bytes;
     std::fill(bytes.begin() + monitor::kUserAreaStart, bytes.begin() + monitor::kUserAreaEnd + 1,
               uint8_t(0x00));
-    board.programName.clear();
+    board.trace.programName.clear();
     resumeMonitor(board);
 }
 
 void toggleLogging(Board& board) {
-    if (board.loggingPrepared) {
-        board.loggingPrepared = false;
+    if (board.trace.loggingPrepared) {
+        board.trace.loggingPrepared = false;
         out(board) << "Preparation for logging is cancelled.\n";
-    } else if (!board.programName.empty()) {
-        board.loggingPrepared = true;
+    } else if (!board.trace.programName.empty()) {
+        board.trace.loggingPrepared = true;
         out(board) << "Logging is prepared.\n";
     } else {
         out(board) << "Logging cannot be prepared.\n"
@@ -74,8 +74,8 @@ void loadUserProgram(Board& board) {
     if (!name.empty() && name.find(".obj") == std::string::npos) {
         out(board) << "ERROR: \"" << name << "\" is not an object program file.\n";
     } else if (!name.empty()) {
-        loadObjectProgram(board, name);
-        board.programName = name;  // kept even when the file could not be opened
+        loadObjectProgram(board, name, ObjectFile::UserProgram);
+        board.trace.programName = name;  // kept even when the file could not be opened
     }
     resumeMonitor(board);
 }
@@ -86,10 +86,10 @@ bool readListingFile(Board& board, const std::string& name) {
     if (!openInputFile(file, name)) {
         out(board) << "ERROR: Can't open lst file \"" << name << "\"\n"
                    << "       Can't start ferrox\n";
-        board.stopped = true;
+        board.run.stopped = true;
         return false;
     }
-    ListingAddresses& listing = board.listing;
+    ListingAddresses& listing = board.trace.listing;
     for (uint16_t a : listing.inOrder) listing.listed.reset(a);
     listing.inOrder = readListing(file);
     for (uint16_t a : listing.inOrder) listing.listed.set(a);
@@ -97,16 +97,17 @@ bool readListingFile(Board& board, const std::string& name) {
 }
 
 void startLogging(Board& board) {
-    if (board.programName.empty()) {
+    if (board.trace.programName.empty()) {
         out(board) << "Logging is not started: no user program is loaded (load one with S).\n";
         return;
     }
-    const std::string base = board.programName.substr(0, board.programName.find('.'));
+    const std::string base = board.trace.programName.substr(0, board.trace.programName.find('.'));
     if (!readListingFile(board, base + ".lst")) return;
-    if (std::ifstream watch; openInputFile(watch, base + ".lim")) board.watchList = readWatchList(watch);
+    if (std::ifstream watch; openInputFile(watch, base + ".lim"))
+        board.trace.watchList = readWatchList(watch);
     const std::string logName = base + ".log";
     out(board) << "User program with logging starts........ Generating " << logName << " ......\n";
-    if (!openLog(board.log, logName, board.settings.logLimit))
+    if (!openLog(board.trace.log, logName, board.settings.logLimit))
         out(board) << "ERROR: Can't create log file \"" << logName << "\"\n";
 }
 
@@ -119,7 +120,7 @@ void forwardSend(Board& board) {
     }
     put(board, "s");
     endLine(board);
-    board.inputMode = ConsoleInputMode::ObjectText;
+    board.bridge.inputMode = ConsoleInputMode::ObjectText;
 }
 
 void forwardGo(Board& board) {
@@ -132,7 +133,7 @@ void forwardGo(Board& board) {
     put(board, "g ");
     put(board, token(board, 1));
     endLine(board);
-    if (board.loggingPrepared) startLogging(board);
+    if (board.trace.loggingPrepared) startLogging(board);
 }
 
 // m addr  hh hh ...: two spaces before the first value, as the monitor expects.
@@ -183,16 +184,16 @@ std::vector<std::string> splitTokens(std::string_view line) {
 }
 
 int interpretCommandLine(Board& board, const std::string& line) {
-    board.tokens = splitTokens(line);
-    board.commandLineRead = true;
+    board.shell.tokens = splitTokens(line);
+    board.shell.commandLineRead = true;
     const std::string& command = token(board, 0);
     if (command == "Q") {
-        board.stopped = true;
+        board.run.stopped = true;
         return 0;
     }
     // The program runs once the monitor has read the line. A refused command is back in the command
     // loop at once, which ends this again before any input is asked for.
-    if (startsUserProgram(command)) board.userProgramRunning = true;
+    if (startsUserProgram(command)) board.bridge.userProgramRunning = true;
     if (command == "?")
         help(board);
     else if (command == "R")
@@ -211,7 +212,7 @@ int interpretCommandLine(Board& board, const std::string& line) {
         forwardModify(board);
     else
         forwardFirstArgument(board);
-    return board.stopped ? 0 : 1;
+    return board.run.stopped ? 0 : 1;
 }
 
 }  // namespace ferrox

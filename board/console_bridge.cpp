@@ -15,6 +15,11 @@ constexpr std::size_t kProgramLineLimit =
 
 constexpr int kEndOfInput = std::char_traits<char>::eof();
 
+// The terminal side has always left X where the ring's cursor is. The monitor reloads X at once, but a
+// program stopped right after the input routine's $FDE5 (a breakpoint at $FDE6) shows X in its
+// registers, so X follows the cursor.
+void leaveCursorInX(Board& board) { board.machine.cpu.X = board.bridge.receiveCursor; }
+
 int readConsoleChar(Console& console) {
     std::streambuf* buf = console.in.rdbuf();
     return buf ? buf->sbumpc() : kEndOfInput;
@@ -81,73 +86,79 @@ bool handLineToProgram(Board& board) {
 
 // The end of input ends the run as Q does.
 int endOfInput(Board& board) {
-    board.stopped = true;
+    board.run.stopped = true;
     return 0;
 }
 
 void endLoggedRun(Board& board) {
-    if (!board.commandLineRead || board.tokens.empty() || !startsUserProgram(board.tokens[0]) ||
-        !board.loggingPrepared)
+    if (!board.shell.commandLineRead || board.shell.tokens.empty() ||
+        !startsUserProgram(board.shell.tokens[0]) || !board.trace.loggingPrepared)
         return;
-    board.loggingPrepared = false;
-    const bool whole = closeLog(board.log);
+    board.trace.loggingPrepared = false;
+    const bool whole = closeLog(board.trace.log);
     board.console.out << "User program with logging stopped. (Preparation for logging is cancelled.)\n";
-    if (!whole) board.console.out << "ERROR: Can't write log file \"" << board.log.name << "\" completely\n";
+    if (!whole)
+        board.console.out << "ERROR: Can't write log file \"" << board.trace.log.name << "\" completely\n";
 }
 
 }  // namespace
 
-void loadReceivePointer(Board& board) { board.cpu.X = read16(board.cpu, monitor::kReceivePointer); }
+void loadReceivePointer(Board& board) {
+    board.bridge.receiveCursor = read16(board.machine.cpu, monitor::kReceivePointer);
+    leaveCursorInX(board);
+}
 
 void putReceiveByte(Board& board, uint8_t c) {
-    Cpu& cpu = board.cpu;
-    write8(cpu, cpu.X, c);
-    cpu.X = uint16_t(cpu.X + 1);
-    if (cpu.X >= monitor::kReceiveBufferEnd) cpu.X = monitor::kReceiveBufferStart;
-    write16(cpu, monitor::kReceivePointer, cpu.X);
+    Cpu& cpu = board.machine.cpu;
+    uint16_t& cursor = board.bridge.receiveCursor;
+    write8(cpu, cursor, c);
+    cursor = uint16_t(cursor + 1);
+    if (cursor >= monitor::kReceiveBufferEnd) cursor = monitor::kReceiveBufferStart;
+    write16(cpu, monitor::kReceivePointer, cursor);
+    leaveCursorInX(board);
 }
 
 bool readConsoleLine(Console& console, std::string& line) { return readLine(console, line, kLineLimit); }
 
-int serveConsoleHooks(Board& board, uint16_t stepAddress, int result) {
+int serveConsoleHooks(Board& board, uint16_t stepAddress) {
     switch (stepAddress) {
         case monitor::kOutputReady:
-            write8(board.cpu, monitor::kStatusCell, 0x02);
-            board.inputMode = ConsoleInputMode::Idle;
+            write8(board.machine.cpu, monitor::kStatusCell, 0x02);
+            board.bridge.inputMode = ConsoleInputMode::Idle;
             break;
         case monitor::kCharacterOut: {
-            const char c = char(read8(board.cpu, monitor::kDataCell));
+            const char c = char(read8(board.machine.cpu, monitor::kDataCell));
             board.console.out.put(c);
-            board.outputMidLine = c != '\n';
-            board.inputMode = ConsoleInputMode::CommandLine;
+            board.bridge.outputMidLine = c != '\n';
+            board.bridge.inputMode = ConsoleInputMode::CommandLine;
             break;
         }
         case monitor::kInputWait:
             // A running program may ask without printing first: its line is due whatever the mode.
-            if (board.userProgramRunning) {
+            if (board.bridge.userProgramRunning) {
                 if (!handLineToProgram(board)) return endOfInput(board);
-                board.inputMode = ConsoleInputMode::Idle;
-                board.outputMidLine = false;
-            } else if (board.inputMode == ConsoleInputMode::CommandLine) {
+                board.bridge.inputMode = ConsoleInputMode::Idle;
+                board.bridge.outputMidLine = false;
+            } else if (board.bridge.inputMode == ConsoleInputMode::CommandLine) {
                 std::string line;
                 if (!readConsoleLine(board.console, line)) return endOfInput(board);
-                board.inputMode = ConsoleInputMode::Idle;
-                board.outputMidLine = false;
+                board.bridge.inputMode = ConsoleInputMode::Idle;
+                board.bridge.outputMidLine = false;
                 return interpretCommandLine(board, line);
-            } else if (board.inputMode == ConsoleInputMode::ObjectText) {
+            } else if (board.bridge.inputMode == ConsoleInputMode::ObjectText) {
                 if (!copyObjectText(board)) return endOfInput(board);
-                board.inputMode = ConsoleInputMode::Idle;
-                board.outputMidLine = false;
+                board.bridge.inputMode = ConsoleInputMode::Idle;
+                board.bridge.outputMidLine = false;
             }
             break;
         case monitor::kUserProgramEnd:
             endLoggedRun(board);
-            board.userProgramRunning = false;
+            board.bridge.userProgramRunning = false;
             break;
-        case monitor::kCommandLoop: board.userProgramRunning = false; break;
+        case monitor::kCommandLoop: board.bridge.userProgramRunning = false; break;
         default: break;
     }
-    return result;
+    return 1;
 }
 
 }  // namespace ferrox

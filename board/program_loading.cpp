@@ -16,13 +16,13 @@ bool loadFile(Board& board, const std::string& name) {
         board.console.out << "ERROR: Can't open object program file \"" << name << "\" .\n";
         return false;
     }
-    loadObjectRecords(file, board.memory);
+    loadObjectRecords(file, board.machine.memory);
     return true;
 }
 
 void cannotStart(Board& board) {
     board.console.out << "       Can't start ferrox\n";
-    board.stopped = true;
+    board.run.stopped = true;
 }
 
 bool opens(const std::string& name) {
@@ -32,9 +32,9 @@ bool opens(const std::string& name) {
 
 }  // namespace
 
-bool loadObjectProgram(Board& board, const std::string& name) {
+bool loadObjectProgram(Board& board, const std::string& name, ObjectFile whose) {
     if (loadFile(board, name)) return true;
-    if (name == monitor::kImageFile) cannotStart(board);
+    if (whose == ObjectFile::MonitorImage) cannotStart(board);
     return false;
 }
 
@@ -49,10 +49,8 @@ std::string findMonitorImage(const Settings& settings) {
 }
 
 bool loadMonitorImage(Board& board) {
-    if (board.monitorImage.empty()) board.monitorImage = findMonitorImage(board.settings);
-    if (loadFile(board, board.monitorImage)) return true;
-    cannotStart(board);
-    return false;
+    if (board.machine.monitorImage.empty()) board.machine.monitorImage = findMonitorImage(board.settings);
+    return loadObjectProgram(board, board.machine.monitorImage, ObjectFile::MonitorImage);
 }
 
 }  // namespace ferrox

@@ -8,9 +8,13 @@
 
 namespace ferrox {
 
-// Loads the file into memory. When it cannot be opened, says so on the console; if it was named
-// kernrom.obj, the board stops. False when nothing was loaded.
-bool loadObjectProgram(Board& board, const std::string& name);
+// Whose file a load reads: the monitor's image, loaded at start and reset, without which the board
+// cannot go on; or a user program, loaded by S.
+enum class ObjectFile { MonitorImage, UserProgram };
+
+// Loads the file into memory. When it cannot be opened, says so on the console; when it is the
+// monitor's image, the board stops as well. False when nothing was loaded.
+bool loadObjectProgram(Board& board, const std::string& name, ObjectFile whose);
 
 // Where the monitor's image is: kernrom.obj in the current folder; else the file FERROX_ROM names;
 // else kernrom.obj in the installed share folder. When none of them opens, kernrom.obj, so that the

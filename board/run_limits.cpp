@@ -5,15 +5,15 @@ namespace {
 
 // The notices stand on a line of their own, also when a program has printed half a line.
 std::ostream& freshLine(Board& board) {
-    if (board.outputMidLine) board.console.out << '\n';
-    board.outputMidLine = false;
+    if (board.bridge.outputMidLine) board.console.out << '\n';
+    board.bridge.outputMidLine = false;
     return board.console.out;
 }
 
 }  // namespace
 
 void reportLogLimit(Board& board) {
-    freshLine(board) << "Logging stopped: " << board.log.name
+    freshLine(board) << "Logging stopped: " << board.trace.log.name
                      << " reached its size limit (FERROX_LOG_LIMIT=" << board.settings.logLimitText << ").\n";
 }
 

@@ -3,13 +3,13 @@
 
 #include "board/board.h"
 #include "board/console_bridge.h"
-#include "core/memory_map.h"
 #include "board/program_loading.h"
 #include "board/run_limits.h"
 #include "board/terminal.h"
 #include "core/instruction_cycle.h"
-#include "threadedrun/threaded_run.h"
+#include "core/memory_map.h"
 #include "logwriter/execution_log.h"
+#include "threadedrun/threaded_run.h"
 
 namespace ferrox {
 namespace {
@@ -25,19 +25,19 @@ void breakIn(Board& board) {
     for (;;) {
         const int ch = in->sbumpc();
         if (ch == std::char_traits<char>::eof()) {
-            board.stopped = true;  // the console has gone: end the run as Q does
+            board.run.stopped = true;  // the console has gone: end the run as Q does
             return;
         }
         if (ch == 'R') reset(board);
-        if (ch == '\n' || board.stopped) return;
+        if (ch == '\n' || board.run.stopped) return;
     }
 }
 
 // Between two steps, now and then: a stop signal, or a line typed on the keyboard.
 [[gnu::noinline]] void pollConsole(Board& board) {
-    board.untilPoll = kStepsPerPoll;
+    board.run.untilPoll = kStepsPerPoll;
     if (stopRequested())
-        board.stopped = true;
+        board.run.stopped = true;
     else if (board.console.keyboard && keyWaiting())
         breakIn(board);
 }
@@ -45,16 +45,16 @@ void breakIn(Board& board) {
 }  // namespace
 
 bool startBoard(Board& board) {
-    board.memory.bytes.fill(0x00);
+    board.machine.memory.bytes.fill(0x00);
     if (!loadMonitorImage(board)) return false;
-    board.cpu.PC = monitor::kColdStart;
+    board.machine.cpu.PC = monitor::kColdStart;
     return true;
 }
 
 void reset(Board& board) {
-    board.userProgramRunning = false;
+    board.bridge.userProgramRunning = false;
     if (!loadMonitorImage(board)) return;
-    Cpu& cpu = board.cpu;
+    Cpu& cpu = board.machine.cpu;
     cpu.DP = 0x00;
     cpu.F = 1;
     cpu.I = 1;
@@ -65,8 +65,8 @@ namespace {
 
 // The console hooks on the monitor's fixed addresses; they may end the run.
 [[gnu::noinline]] int serveHooks(Board& board, uint16_t at) {
-    const int result = serveConsoleHooks(board, at, 1);
-    return board.stopped ? 0 : result;
+    const int result = serveConsoleHooks(board, at);
+    return board.run.stopped ? 0 : result;
 }
 
 constexpr bool isHook(uint16_t at) { return at >= monitor::kFirstHook && at <= monitor::kLastHook; }
@@ -79,19 +79,19 @@ inline int finishStep(Board& board, uint16_t at) {
 // A step while logging is prepared: the record is written around the instruction when its address is
 // listed. Kept apart so that the ordinary step stays small.
 [[gnu::noinline]] int loggedStep(Board& board) {
-    Cpu& cpu = board.cpu;
+    Cpu& cpu = board.machine.cpu;
     const uint16_t at = cpu.PC;
-    const bool logged = isOpen(board.log) && board.listing.listed[at];
-    if (logged) writeLogHeader(board.log, at);
+    const bool logged = isOpen(board.trace.log) && board.trace.listing.listed[at];
+    if (logged) writeLogHeader(board.trace.log, at);
     const DecodedInstruction d = decodeInstruction(cpu);
-    if (logged) writeLogInstruction(board.log, d.code, operandLength(d.code), d.operand);
+    if (logged) writeLogInstruction(board.trace.log, d.code, operandLength(d.code), d.operand);
     dec_exec(cpu, d);
-    if (logged && !writeLogSnapshot(board.log, cpu, board.watchList)) reportLogLimit(board);
+    if (logged && !writeLogSnapshot(board.trace.log, cpu, board.trace.watchList)) reportLogLimit(board);
     return finishStep(board, at);
 }
 
 int unloggedStep(Board& board) {
-    Cpu& cpu = board.cpu;
+    Cpu& cpu = board.machine.cpu;
     const uint16_t at = cpu.PC;
     executeInstruction(cpu, at);
     return finishStep(board, at);
@@ -99,11 +99,12 @@ int unloggedStep(Board& board) {
 
 // A step of runSteps: as step(), but the logged step only where it writes a record.
 int wholeStep(Board& board) {
-    if (--board.untilPoll == 0) {
+    if (--board.run.untilPoll == 0) {
         pollConsole(board);
-        if (board.stopped) return 0;
+        if (board.run.stopped) return 0;
     }
-    if (board.loggingPrepared && isOpen(board.log) && board.listing.listed[board.cpu.PC])
+    if (board.trace.loggingPrepared && isOpen(board.trace.log) &&
+        board.trace.listing.listed[board.machine.cpu.PC])
         return loggedStep(board);
     return unloggedStep(board);
 }
@@ -111,11 +112,11 @@ int wholeStep(Board& board) {
 }  // namespace
 
 int step(Board& board) {
-    if (--board.untilPoll == 0) {
+    if (--board.run.untilPoll == 0) {
         pollConsole(board);
-        if (board.stopped) return 0;
+        if (board.run.stopped) return 0;
     }
-    if (board.loggingPrepared) return loggedStep(board);
+    if (board.trace.loggingPrepared) return loggedStep(board);
     return unloggedStep(board);
 }
 
@@ -123,15 +124,14 @@ namespace {
 
 // Only a console hook (a command line, the end of a logged run) and whoever calls runSteps change what
 // is logged, so the marks are checked then; they are remade only when they no longer fit.
-void markStops(Board& board) {
-    StopAddresses& stops = board.stops;
-    const bool tracing = board.loggingPrepared && isOpen(board.log);
-    if (stops.made && tracing == stops.tracing && (!tracing || stops.listed == board.listing.listed)) return;
+void markStops(StopAddresses& stops, const Trace& trace) {
+    const bool tracing = trace.loggingPrepared && isOpen(trace.log);
+    if (stops.made && tracing == stops.tracing && (!tracing || stops.listed == trace.listing.listed)) return;
     stops.before.fill(0);
     for (uint32_t a = monitor::kFirstHook; a <= monitor::kLastHook; ++a) stops.before[a] = 1;
     stops.listed.reset();
     if (tracing) {
-        stops.listed = board.listing.listed;
+        stops.listed = trace.listing.listed;
         for (uint32_t a = 0; a < stops.before.size(); ++a)
             if (stops.listed[a]) stops.before[a] = 1;
     }
@@ -146,30 +146,31 @@ void markStops(Board& board) {
 // instructions at addresses that are not listed run in the bursts too, and take the unlogged step where
 // they stop: their logged steps would write nothing.
 uint64_t runSteps(Board& board, uint64_t limit) {
-    markStops(board);
+    markStops(board.run.stops, board.trace);
     uint64_t n = 0;
     while (n < limit) {
-        if (board.untilPoll > 1) {
-            const uint64_t ran = runUntilStop(board.cpu, std::min<uint64_t>(limit - n, board.untilPoll - 1),
-                                              board.stops.before);
+        if (board.run.untilPoll > 1) {
+            const uint64_t ran =
+                runUntilStop(board.machine.cpu, std::min<uint64_t>(limit - n, board.run.untilPoll - 1),
+                             board.run.stops.before);
             n += ran;
-            board.untilPoll -= uint32_t(ran);
+            board.run.untilPoll -= uint32_t(ran);
             if (n == limit) break;
         }
-        const uint16_t at = board.cpu.PC;
-        const bool polls = board.untilPoll == 1;
+        const uint16_t at = board.machine.cpu.PC;
+        const bool polls = board.run.untilPoll == 1;
         ++n;
         if (!wholeStep(board)) break;
-        if (isHook(at) || polls) markStops(board);
+        if (isHook(at) || polls) markStops(board.run.stops, board.trace);
     }
     return n;
 }
 
 int runBoard(Board& board) {
     const uint64_t limit = board.settings.maxSteps ? board.settings.maxSteps : UINT64_MAX;
-    if (startBoard(board) && runSteps(board, limit) == limit && !board.stopped) reportStepLimit(board);
-    const std::string logName = board.log.name;
-    if (isOpen(board.log) && !closeLog(board.log))
+    if (startBoard(board) && runSteps(board, limit) == limit && !board.run.stopped) reportStepLimit(board);
+    const std::string logName = board.trace.log.name;
+    if (isOpen(board.trace.log) && !closeLog(board.trace.log))
         board.console.out << "ERROR: Can't write log file \"" << logName << "\" completely\n";
     board.console.out.flush();
     return 0;

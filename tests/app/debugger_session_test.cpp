@@ -126,6 +126,25 @@ TEST_F(SessionFixture, BreakpointOnTheProgramsOwnSwi) {
                        regs("swi", "1003", "a=12 b=00 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80") + "> > ");
 }
 
+// A breakpoint at $FDE6, right after the input routine's wait: the first stop is on the way in, the
+// second after the program's line has arrived, with X where the terminal side left it, at the end of
+// the line in the receive ring (after "b fde6", "g 1000" and "c", 0x0313; "ab" CR LF ends at 0x0317).
+// The program never reads its line: the monitor's command loop does.
+TEST_F(SessionFixture, BreakpointAfterTheInputWaitShowsXAtTheEndOfTheLine) {
+    writeFile("r.asm",
+              "        INCLUDE \"board.inc\"\n"
+              "        ORG     $1000\n"
+              "        LDX     #$1234\n"
+              "        JSR     GETCH\n"
+              "        RTS\n");
+    ASSERT_EQ(assemble("r.asm"), 0) << readFile("asm.out");
+    const std::string out = run("S r.obj\nb fde6\ng 1000\nc\nab\nQ\n");
+    EXPECT_EQ(out, kBanner + "> > > " +
+                       regs("brk", "fde6", "a=10 b=00 x=1234 y=0000 u=0000 s=0ff7 dp=00 cc=80") + "> " +
+                       regs("brk", "fde6", "a=10 b=00 x=0317 y=0000 u=0000 s=0ff7 dp=00 cc=84") +
+                       "> unknown command: h lists the monitor's, ? the simulator's own\n> ");
+}
+
 TEST_F(DebuggerSession, DisassemblyFromThePcThenOnward) {
     const std::string out = run("S p.obj\nb 1013\ng 1000\nu\nu 1000\nQ\n");
     const std::string fromPc =

@@ -114,14 +114,14 @@ class TracedRunTest : public ::testing::Test {
         std::istringstream in(typed);
         std::ostringstream out;
         auto board = std::make_unique<Board>(Console{in, out, false});
-        board->cpu.console = &out;
+        board->machine.cpu.console = &out;
         EXPECT_TRUE(startBoard(*board));
         run(*board);
         Outcome r;
         r.console = out.str();
         for (const char* name : {"odd.log", "sum.log", "hello.log"})
             r.logs.push_back(readFile(folder / name));
-        r.registers = registersOf(board->cpu);
+        r.registers = registersOf(board->machine.cpu);
         for (const char* name : {"odd.log", "sum.log", "hello.log"}) fs::remove(folder / name);
         return r;
     }
@@ -180,12 +180,12 @@ TEST_F(TracedRunTest, BenchmarkProgramsLogWhatLoggedStepsLog) {
                 auto rig = bench::boardWithProgram(FERROX_BENCH_FOLDER, program);
                 EXPECT_NE(rig, nullptr) << what;
                 Board& board = rig->board;
-                board.listing.inOrder = readListing(listed);
+                board.trace.listing.inOrder = readListing(listed);
                 listed.clear();
                 listed.seekg(0);
-                for (uint16_t a : board.listing.inOrder) board.listing.listed.set(a);
-                board.loggingPrepared = true;
-                EXPECT_TRUE(openLog(board.log, (folder / "bench.log").string()));
+                for (uint16_t a : board.trace.listing.inOrder) board.trace.listing.listed.set(a);
+                board.trace.loggingPrepared = true;
+                EXPECT_TRUE(openLog(board.trace.log, (folder / "bench.log").string()));
                 uint64_t ran = 0;
                 if (bursts) {
                     ran = runSteps(board, kSteps);
@@ -193,11 +193,11 @@ TEST_F(TracedRunTest, BenchmarkProgramsLogWhatLoggedStepsLog) {
                     while (ran < kSteps && step(board)) ++ran;
                 }
                 EXPECT_EQ(ran, kSteps) << what;
-                EXPECT_TRUE(closeLog(board.log));
+                EXPECT_TRUE(closeLog(board.trace.log));
                 Outcome r;
                 r.console = rig->out.str();
                 r.logs.push_back(readFile(folder / "bench.log"));
-                r.registers = registersOf(board.cpu);
+                r.registers = registersOf(board.machine.cpu);
                 return r;
             };
             const Outcome logged = traced(false);

@@ -27,7 +27,7 @@ struct BoardFixture : ::testing::Test {
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder);
         std::filesystem::current_path(folder);
-        board.cpu.console = &output;
+        board.machine.cpu.console = &output;
     }
     ~BoardFixture() override {
         std::filesystem::current_path(previousFolder);
@@ -47,15 +47,16 @@ struct BoardFixture : ::testing::Test {
         s << in.rdbuf();
         return s.str();
     }
-    // The bytes from `from` up to (not including) X.
+    // The bytes from `from` up to (not including) the bridge's cursor.
     std::string receivedSince(uint16_t from) {
         std::string s;
-        for (uint16_t a = from; a != board.cpu.X; ++a) s.push_back(char(board.memory.bytes[a]));
+        for (uint16_t a = from; a != board.bridge.receiveCursor; ++a)
+            s.push_back(char(board.machine.memory.bytes[a]));
         return s;
     }
     void publishReceivePointer(uint16_t p) {
-        board.memory.bytes[0x0012] = uint8_t(p >> 8);
-        board.memory.bytes[0x0013] = uint8_t(p);
+        board.machine.memory.bytes[0x0012] = uint8_t(p >> 8);
+        board.machine.memory.bytes[0x0013] = uint8_t(p);
     }
 };
 

@@ -70,11 +70,11 @@ TEST_F(BoardFixture, ForwardedLines) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.line);
         publishReceivePointer(0x0300);
-        board.cpu.PC = 0x1234;
+        board.machine.cpu.PC = 0x1234;
         EXPECT_EQ(interpretCommandLine(board, c.line), 1);
         EXPECT_EQ(receivedSince(0x0300), c.bytes);
-        EXPECT_EQ(read16(board.cpu, 0x0012), board.cpu.X);
-        EXPECT_EQ(board.cpu.PC, 0x1234);
+        EXPECT_EQ(read16(board.machine.cpu, 0x0012), board.bridge.receiveCursor);
+        EXPECT_EQ(board.machine.cpu.PC, 0x1234);
         EXPECT_EQ(output.str(), "");
     }
 }
@@ -82,7 +82,7 @@ TEST_F(BoardFixture, ForwardedLines) {
 TEST_F(BoardFixture, SendSwitchesToObjectText) {
     publishReceivePointer(0x0300);
     interpretCommandLine(board, "s\n");
-    EXPECT_EQ(board.inputMode, ConsoleInputMode::ObjectText);
+    EXPECT_EQ(board.bridge.inputMode, ConsoleInputMode::ObjectText);
 }
 
 TEST_F(BoardFixture, RefusedMonitorCommands) {
@@ -98,13 +98,13 @@ TEST_F(BoardFixture, RefusedMonitorCommands) {
         SCOPED_TRACE(c.line);
         output.str("");
         publishReceivePointer(0x0456);
-        board.cpu.X = 0;
-        board.cpu.PC = 0x1234;
+        board.bridge.receiveCursor = 0;
+        board.machine.cpu.PC = 0x1234;
         interpretCommandLine(board, c.line);
         EXPECT_EQ(output.str(), c.message);
-        EXPECT_EQ(board.cpu.PC, 0xFE3A);
-        EXPECT_EQ(board.cpu.X, 0x0456);  // the pointer was loaded, nothing written
-        EXPECT_EQ(board.inputMode, ConsoleInputMode::Idle);
+        EXPECT_EQ(board.machine.cpu.PC, 0xFE3A);
+        EXPECT_EQ(board.bridge.receiveCursor, 0x0456);  // the pointer was loaded, nothing written
+        EXPECT_EQ(board.bridge.inputMode, ConsoleInputMode::Idle);
     }
 }
 
@@ -123,20 +123,20 @@ TEST_F(BoardFixture, HelpListsTheCommands) {
     EXPECT_NE(help.find("C : Clear(pad zeros to) the user area(1000--7FFF). (Simulator Only)\n"),
               std::string::npos);
     EXPECT_EQ(help.find("L :"), std::string::npos);
-    EXPECT_EQ(board.cpu.PC, 0xFE3A);
+    EXPECT_EQ(board.machine.cpu.PC, 0xFE3A);
 }
 
 TEST_F(BoardFixture, ClearEmptiesTheWholeUserArea) {
-    board.memory.bytes.fill(0x77);
-    board.programName = "prog.obj";
-    board.loggingPrepared = true;
+    board.machine.memory.bytes.fill(0x77);
+    board.trace.programName = "prog.obj";
+    board.trace.loggingPrepared = true;
     interpretCommandLine(board, "C\n");
-    for (int a = 0x1000; a <= 0x7FFF; ++a) ASSERT_EQ(board.memory.bytes[a], 0x00) << a;
-    EXPECT_EQ(board.memory.bytes[0x0FFF], 0x77);
-    EXPECT_EQ(board.memory.bytes[0x8000], 0x77);
-    EXPECT_EQ(board.programName, "");
-    EXPECT_TRUE(board.loggingPrepared);
-    EXPECT_EQ(board.cpu.PC, 0xFE3A);
+    for (int a = 0x1000; a <= 0x7FFF; ++a) ASSERT_EQ(board.machine.memory.bytes[a], 0x00) << a;
+    EXPECT_EQ(board.machine.memory.bytes[0x0FFF], 0x77);
+    EXPECT_EQ(board.machine.memory.bytes[0x8000], 0x77);
+    EXPECT_EQ(board.trace.programName, "");
+    EXPECT_TRUE(board.trace.loggingPrepared);
+    EXPECT_EQ(board.machine.cpu.PC, 0xFE3A);
 }
 
 TEST_F(BoardFixture, LoggingToggle) {
@@ -155,12 +155,12 @@ TEST_F(BoardFixture, LoggingToggle) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.message);
         output.str("");
-        board.loggingPrepared = c.prepared;
-        board.programName = c.program;
+        board.trace.loggingPrepared = c.prepared;
+        board.trace.programName = c.program;
         interpretCommandLine(board, "L\n");
-        EXPECT_EQ(board.loggingPrepared, c.preparedAfter);
+        EXPECT_EQ(board.trace.loggingPrepared, c.preparedAfter);
         EXPECT_EQ(output.str(), c.message);
-        EXPECT_EQ(board.cpu.PC, 0xFE3A);
+        EXPECT_EQ(board.machine.cpu.PC, 0xFE3A);
     }
 }
 
@@ -175,86 +175,97 @@ TEST_F(BoardFixture, LoadUserProgram) {
         {"S prog.OBJ\n", "ERROR: \"prog.OBJ\" is not an object program file.\n", ""},
         {"S\n", "", ""},
         {"S missing.obj\n", "ERROR: Can't open object program file \"missing.obj\" .\n", "missing.obj"},
+        // A user program that bears the monitor image's name fails as any other.
+        {"S kernrom.obj\n", "ERROR: Can't open object program file \"kernrom.obj\" .\n", "kernrom.obj"},
         {"S prog.obj\n", "", "prog.obj"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.line);
         output.str("");
-        board.cpu.PC = 0;
-        interpretCommandLine(board, c.line);
+        board.machine.cpu.PC = 0;
+        EXPECT_EQ(interpretCommandLine(board, c.line), 1);
         EXPECT_EQ(output.str(), c.message);
-        EXPECT_EQ(board.programName, c.programName);
-        EXPECT_EQ(board.cpu.PC, 0xFE3A);
+        EXPECT_EQ(board.trace.programName, c.programName);
+        EXPECT_EQ(board.machine.cpu.PC, 0xFE3A);
+        EXPECT_FALSE(board.run.stopped);
     }
-    EXPECT_EQ(board.memory.bytes[0x1000], 0x86);
-    EXPECT_EQ(board.memory.bytes[0x1001], 0x01);
-    EXPECT_FALSE(board.stopped);
+    EXPECT_EQ(board.machine.memory.bytes[0x1000], 0x86);
+    EXPECT_EQ(board.machine.memory.bytes[0x1001], 0x01);
 }
 
-TEST_F(BoardFixture, LoadingAMissingMonitorImageStopsTheBoard) {
-    EXPECT_EQ(interpretCommandLine(board, "S kernrom.obj\n"), 0);
-    EXPECT_EQ(output.str(),
-              "ERROR: Can't open object program file \"kernrom.obj\" .\n       Can't start ferrox\n");
+// Without its monitor the board cannot go on, at start as at reset: the run ends with the messages.
+TEST_F(BoardFixture, AMissingMonitorImageStopsTheBoardAtStartAndAtReset) {
+    const std::string kMessages =
+        "ERROR: Can't open object program file \"kernrom.obj\" .\n       Can't start ferrox\n";
+    EXPECT_FALSE(startBoard(board));
+    EXPECT_TRUE(board.run.stopped);
+    EXPECT_EQ(output.str(), kMessages);
+
+    output.str("");
+    board.run.stopped = false;
+    EXPECT_EQ(interpretCommandLine(board, "R\n"), 0);
+    EXPECT_TRUE(board.run.stopped);
+    EXPECT_EQ(output.str(), kMessages);
 }
 
 TEST_F(BoardFixture, ResetReloadsTheMonitorAndJumpsThroughTheVector) {
     writeFile("kernrom.obj", "@fff0 00000000000000000000000000001234\n");
-    board.memory.bytes[0xFFF0] = 0x99;
-    board.cpu.A = 0x55;
-    board.cpu.DP = 0x20;
-    board.cpu.C = 1;
+    board.machine.memory.bytes[0xFFF0] = 0x99;
+    board.machine.cpu.A = 0x55;
+    board.machine.cpu.DP = 0x20;
+    board.machine.cpu.C = 1;
     interpretCommandLine(board, "R\n");
-    EXPECT_EQ(board.cpu.PC, 0x1234);
-    EXPECT_EQ(board.memory.bytes[0xFFF0], 0x00);
-    EXPECT_EQ(board.cpu.DP, 0x00);
-    EXPECT_EQ(board.cpu.F, 1);
-    EXPECT_EQ(board.cpu.I, 1);
-    EXPECT_EQ(board.cpu.A, 0x55);
-    EXPECT_EQ(board.cpu.C, 1);
+    EXPECT_EQ(board.machine.cpu.PC, 0x1234);
+    EXPECT_EQ(board.machine.memory.bytes[0xFFF0], 0x00);
+    EXPECT_EQ(board.machine.cpu.DP, 0x00);
+    EXPECT_EQ(board.machine.cpu.F, 1);
+    EXPECT_EQ(board.machine.cpu.I, 1);
+    EXPECT_EQ(board.machine.cpu.A, 0x55);
+    EXPECT_EQ(board.machine.cpu.C, 1);
 }
 
 // g with logging prepared: the listing and watch list are read and the log is created.
 TEST_F(BoardFixture, GoStartsTheLog) {
     writeFile("prog.lst", "    1        1000 86 01    lda #1\n    2        1002 39       rts\n");
     writeFile("prog.lim", "1000\n0012\n");
-    board.programName = "prog.obj";
-    board.loggingPrepared = true;
+    board.trace.programName = "prog.obj";
+    board.trace.loggingPrepared = true;
     publishReceivePointer(0x0300);
     interpretCommandLine(board, "g 1000\n");
     EXPECT_EQ(output.str(), "User program with logging starts........ Generating prog.log ......\n");
     EXPECT_EQ(receivedSince(0x0300), "g 1000\r\n");
-    EXPECT_TRUE(isOpen(board.log));
-    EXPECT_EQ(board.listing.inOrder, (std::vector<uint16_t>{0x1000, 0x1002}));
-    EXPECT_TRUE(board.listing.listed[0x1002]);
-    EXPECT_FALSE(board.listing.listed[0x1001]);
-    EXPECT_EQ(board.watchList, (std::vector<uint16_t>{0x1000, 0x0012}));
-    closeLog(board.log);
+    EXPECT_TRUE(isOpen(board.trace.log));
+    EXPECT_EQ(board.trace.listing.inOrder, (std::vector<uint16_t>{0x1000, 0x1002}));
+    EXPECT_TRUE(board.trace.listing.listed[0x1002]);
+    EXPECT_FALSE(board.trace.listing.listed[0x1001]);
+    EXPECT_EQ(board.trace.watchList, (std::vector<uint16_t>{0x1000, 0x0012}));
+    closeLog(board.trace.log);
     EXPECT_TRUE(std::filesystem::exists(folder / "prog.log"));
 }
 
 TEST_F(BoardFixture, GoKeepsTheWatchListWhenThereIsNoLimFile) {
     writeFile("prog.lst", "    1        1000 86 01    lda #1\n");
-    board.programName = "prog.obj";
-    board.loggingPrepared = true;
-    board.watchList = {0x2000};
+    board.trace.programName = "prog.obj";
+    board.trace.loggingPrepared = true;
+    board.trace.watchList = {0x2000};
     interpretCommandLine(board, "g 1000\n");
-    EXPECT_EQ(board.watchList, std::vector<uint16_t>{0x2000});
-    EXPECT_TRUE(isOpen(board.log));
+    EXPECT_EQ(board.trace.watchList, std::vector<uint16_t>{0x2000});
+    EXPECT_TRUE(isOpen(board.trace.log));
 }
 
 TEST_F(BoardFixture, GoWithoutListingStopsTheBoard) {
-    board.programName = "prog.obj";
-    board.loggingPrepared = true;
+    board.trace.programName = "prog.obj";
+    board.trace.loggingPrepared = true;
     EXPECT_EQ(interpretCommandLine(board, "g 1000\n"), 0);
     EXPECT_EQ(output.str(), "ERROR: Can't open lst file \"prog.lst\"\n       Can't start ferrox\n");
 }
 
 TEST_F(BoardFixture, GoWithoutProgramNameRunsUntraced) {
-    board.loggingPrepared = true;
+    board.trace.loggingPrepared = true;
     publishReceivePointer(0x0300);
     EXPECT_EQ(interpretCommandLine(board, "g 1000\n"), 1);
     EXPECT_EQ(receivedSince(0x0300), "g 1000\r\n");
-    EXPECT_FALSE(isOpen(board.log));
+    EXPECT_FALSE(isOpen(board.trace.log));
     EXPECT_EQ(output.str(), "Logging is not started: no user program is loaded (load one with S).\n");
 }
 
@@ -262,10 +273,10 @@ TEST_F(BoardFixture, GoWhenTheLogCannotBeCreated) {
     std::filesystem::create_directories(folder / "ro");
     writeFile("ro/prog.lst", "    1        1000 86 01    lda #1\n");
     std::filesystem::create_directories(folder / "ro/prog.log");  // a folder where the file should be
-    board.programName = "ro/prog.obj";
-    board.loggingPrepared = true;
+    board.trace.programName = "ro/prog.obj";
+    board.trace.loggingPrepared = true;
     EXPECT_EQ(interpretCommandLine(board, "g 1000\n"), 1);
-    EXPECT_FALSE(isOpen(board.log));
+    EXPECT_FALSE(isOpen(board.trace.log));
     EXPECT_NE(output.str().find("ERROR: Can't create log file \"ro/prog.log\"\n"), std::string::npos);
 }
 

@@ -13,7 +13,7 @@ TEST_F(BoardFixture, ReceiveRingWrapsAndPublishesEveryByte) {
     struct Case {
         uint16_t pointer;
         std::vector<uint16_t> stored;  // where the bytes 'A' CR LF land
-        uint16_t x;
+        uint16_t cursor;
     };
     const Case kCases[] = {
         {0x0300, {0x0300, 0x0301, 0x0302}, 0x0303},
@@ -25,47 +25,89 @@ TEST_F(BoardFixture, ReceiveRingWrapsAndPublishesEveryByte) {
         SCOPED_TRACE(c.pointer);
         publishReceivePointer(c.pointer);
         loadReceivePointer(board);
-        EXPECT_EQ(board.cpu.X, c.pointer);
+        EXPECT_EQ(board.bridge.receiveCursor, c.pointer);
         const uint8_t bytes[] = {'A', 0x0D, 0x0A};
         for (int i = 0; i < 3; ++i) {
             putReceiveByte(board, bytes[i]);
-            EXPECT_EQ(board.memory.bytes[c.stored[i]], bytes[i]);
-            EXPECT_EQ(read16(board.cpu, 0x0012), board.cpu.X) << "published after byte " << i;
+            EXPECT_EQ(board.machine.memory.bytes[c.stored[i]], bytes[i]);
+            EXPECT_EQ(read16(board.machine.cpu, 0x0012), board.bridge.receiveCursor)
+                << "published after byte " << i;
         }
-        EXPECT_EQ(board.cpu.X, c.x);
+        EXPECT_EQ(board.bridge.receiveCursor, c.cursor);
+    }
+}
+
+// The ring's cursor is the bridge's own: what the processor's X holds does not move it.
+TEST_F(BoardFixture, ReceiveRingIsWrittenAtTheBridgesCursor) {
+    publishReceivePointer(0x0300);
+    loadReceivePointer(board);
+    putReceiveByte(board, 'a');
+    board.machine.cpu.X = 0x0500;
+    putReceiveByte(board, 'b');
+    EXPECT_EQ(receivedSince(0x0300), "ab");
+    EXPECT_EQ(board.machine.memory.bytes[0x0500], 0x00);
+    EXPECT_EQ(read16(board.machine.cpu, 0x0012), 0x0302);
+}
+
+// X is left at the cursor wherever the bridge loaded it, as the board always has: a program stopped at
+// $FDE6, right after the input routine's wait, shows it. Where nothing is loaded, X is left alone.
+TEST_F(BoardFixture, XIsLeftAtTheCursorOfTheLineWritten) {
+    struct Case {
+        const char* typed;
+        ConsoleInputMode mode;
+        bool programRunning;
+        uint16_t x;
+    };
+    const Case kCases[] = {
+        {"d 1000\n", ConsoleInputMode::CommandLine, false, 0x0408},
+        {"g\n", ConsoleInputMode::CommandLine, false, 0x0400},  // refused: loaded, nothing written
+        {"?\n", ConsoleInputMode::CommandLine, false, 0x1234},  // the simulator's own: nothing loaded
+        {"E\n", ConsoleInputMode::ObjectText, false, 0x0402},
+        {"ab\n", ConsoleInputMode::Idle, true, 0x0404},   // a program's line, with CR LF
+        {"ab\n", ConsoleInputMode::Idle, false, 0x1234},  // nothing due
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.typed);
+        type(c.typed);
+        publishReceivePointer(0x0400);
+        board.machine.cpu.X = 0x1234;
+        board.bridge.inputMode = c.mode;
+        board.bridge.userProgramRunning = c.programRunning;
+        serveConsoleHooks(board, 0xFDE5);
+        EXPECT_EQ(board.machine.cpu.X, c.x);
     }
 }
 
 TEST_F(BoardFixture, OutputHooks) {
-    board.memory.bytes[0x8001] = 'k';
-    board.inputMode = ConsoleInputMode::ObjectText;
-    EXPECT_EQ(serveConsoleHooks(board, 0xFDDF, 1), 1);
+    board.machine.memory.bytes[0x8001] = 'k';
+    board.bridge.inputMode = ConsoleInputMode::ObjectText;
+    EXPECT_EQ(serveConsoleHooks(board, 0xFDDF), 1);
     EXPECT_EQ(output.str(), "k");
-    EXPECT_EQ(board.inputMode, ConsoleInputMode::CommandLine);
+    EXPECT_EQ(board.bridge.inputMode, ConsoleInputMode::CommandLine);
 
-    board.memory.bytes[0x8000] = 0x00;
-    EXPECT_EQ(serveConsoleHooks(board, 0xFDD6, 1), 1);
-    EXPECT_EQ(board.memory.bytes[0x8000], 0x02);
-    EXPECT_EQ(board.inputMode, ConsoleInputMode::Idle);
+    board.machine.memory.bytes[0x8000] = 0x00;
+    EXPECT_EQ(serveConsoleHooks(board, 0xFDD6), 1);
+    EXPECT_EQ(board.machine.memory.bytes[0x8000], 0x02);
+    EXPECT_EQ(board.bridge.inputMode, ConsoleInputMode::Idle);
 }
 
 TEST_F(BoardFixture, CommandLineIsReadOnlyWhenDue) {
     type("d 1000\nd 2000\n");
     publishReceivePointer(0x0300);
-    board.inputMode = ConsoleInputMode::Idle;
-    EXPECT_EQ(serveConsoleHooks(board, 0xFDE5, 1), 1);  // nothing due: nothing read
-    board.inputMode = ConsoleInputMode::CommandLine;
-    EXPECT_EQ(serveConsoleHooks(board, 0xFDE5, 1), 1);
+    board.bridge.inputMode = ConsoleInputMode::Idle;
+    EXPECT_EQ(serveConsoleHooks(board, 0xFDE5), 1);  // nothing due: nothing read
+    board.bridge.inputMode = ConsoleInputMode::CommandLine;
+    EXPECT_EQ(serveConsoleHooks(board, 0xFDE5), 1);
     EXPECT_EQ(receivedSince(0x0300), "d 1000\r\n");
-    EXPECT_EQ(board.inputMode, ConsoleInputMode::Idle);
+    EXPECT_EQ(board.bridge.inputMode, ConsoleInputMode::Idle);
 }
 
 TEST_F(BoardFixture, CommandLineQuitsAndEndOfInputEndsTheRun) {
     for (const char* text : {"Q\n", "", "Q"}) {
         SCOPED_TRACE(text);
         type(text);
-        board.inputMode = ConsoleInputMode::CommandLine;
-        EXPECT_EQ(serveConsoleHooks(board, 0xFDE5, 1), 0);
+        board.bridge.inputMode = ConsoleInputMode::CommandLine;
+        EXPECT_EQ(serveConsoleHooks(board, 0xFDE5), 0);
     }
 }
 
@@ -97,35 +139,35 @@ TEST_F(BoardFixture, ObjectTextIsCopiedUpToTheEndLine) {
         SCOPED_TRACE(c.typed);
         type(c.typed);
         publishReceivePointer(0x0300);
-        board.inputMode = ConsoleInputMode::ObjectText;
-        EXPECT_EQ(serveConsoleHooks(board, 0xFDE5, 1), c.result);
+        board.bridge.inputMode = ConsoleInputMode::ObjectText;
+        EXPECT_EQ(serveConsoleHooks(board, 0xFDE5), c.result);
         EXPECT_EQ(receivedSince(0x0300), c.copied);
         if (c.result) {
-            EXPECT_EQ(board.inputMode, ConsoleInputMode::Idle);
+            EXPECT_EQ(board.bridge.inputMode, ConsoleInputMode::Idle);
         }
     }
 }
 
 TEST_F(BoardFixture, UserProgramEndClosesTheLogOnlyAfterG) {
     writeFile("p.lst", "    1        1000 12        nop\n");
-    board.programName = "p.obj";
+    board.trace.programName = "p.obj";
 
     // Before any command line: nothing happens.
-    board.loggingPrepared = true;
-    serveConsoleHooks(board, 0xFE89, 1);
-    EXPECT_TRUE(board.loggingPrepared);
+    board.trace.loggingPrepared = true;
+    serveConsoleHooks(board, 0xFE89);
+    EXPECT_TRUE(board.trace.loggingPrepared);
 
     interpretCommandLine(board, "g 1000\n");
-    ASSERT_TRUE(isOpen(board.log));
+    ASSERT_TRUE(isOpen(board.trace.log));
     interpretCommandLine(board, "d\n");
-    serveConsoleHooks(board, 0xFE89, 1);
-    EXPECT_TRUE(isOpen(board.log)) << "the last command was d, not g";
+    serveConsoleHooks(board, 0xFE89);
+    EXPECT_TRUE(isOpen(board.trace.log)) << "the last command was d, not g";
 
     interpretCommandLine(board, "g 1000\n");
     output.str("");
-    EXPECT_EQ(serveConsoleHooks(board, 0xFE89, 1), 1);
-    EXPECT_FALSE(isOpen(board.log));
-    EXPECT_FALSE(board.loggingPrepared);
+    EXPECT_EQ(serveConsoleHooks(board, 0xFE89), 1);
+    EXPECT_FALSE(isOpen(board.trace.log));
+    EXPECT_FALSE(board.trace.loggingPrepared);
     EXPECT_EQ(output.str(), "User program with logging stopped. (Preparation for logging is cancelled.)\n");
 }
 

@@ -9,8 +9,8 @@
 
 #include "board/command_interpreter.h"
 #include "board/console_bridge.h"
-#include "core/memory_map.h"
 #include "board_fixture.h"
+#include "core/memory_map.h"
 
 namespace ferrox {
 namespace {
@@ -63,13 +63,13 @@ TEST_F(BoardFixture, SOfSomethingThatIsNoObjectFile) {
         fs::remove_all(folder / "prog.obj");
         make(*this, "prog.obj", c.kind);
         output.str("");
-        board.memory.bytes.fill(0x5A);
+        board.machine.memory.bytes.fill(0x5A);
         EXPECT_EQ(interpretCommandLine(board, "S prog.obj\n"), 1);
         EXPECT_EQ(output.str(), c.console);
-        EXPECT_EQ(board.programName, "prog.obj");
-        EXPECT_EQ(board.cpu.PC, monitor::kCommandLoop);
-        for (std::size_t a = 0; a < board.memory.bytes.size(); ++a)
-            ASSERT_EQ(board.memory.bytes[a], 0x5A) << a;
+        EXPECT_EQ(board.trace.programName, "prog.obj");
+        EXPECT_EQ(board.machine.cpu.PC, monitor::kCommandLoop);
+        for (std::size_t a = 0; a < board.machine.memory.bytes.size(); ++a)
+            ASSERT_EQ(board.machine.memory.bytes[a], 0x5A) << a;
     }
 }
 
@@ -80,7 +80,7 @@ TEST_F(BoardFixture, SOfANameHoldingANulByte) {
     const std::string line = "S prog\0.obj\n"s;
     EXPECT_EQ(interpretCommandLine(board, line), 1);
     EXPECT_EQ(output.str(), "ERROR: Can't open object program file \"prog\0.obj\" .\n"s);
-    EXPECT_EQ(board.memory.bytes[0x1000], 0x00);
+    EXPECT_EQ(board.machine.memory.bytes[0x1000], 0x00);
 }
 
 TEST_F(BoardFixture, ResetWithAMonitorImageThatIsAFolderStopsTheBoard) {
@@ -129,19 +129,19 @@ TEST_F(BoardFixture, GWithFilesThatAreNoProperFiles) {
         for (const char* name : {"prog.lst", "prog.lim", "prog.log"}) fs::remove_all(folder / name);
         if (std::string(c.file) != "prog.lst") writeFile("prog.lst", kListing);
         make(*this, c.file, c.kind);
-        board.programName = "prog.obj";
-        board.loggingPrepared = true;
-        board.stopped = false;
-        board.watchList = {0x2000};
+        board.trace.programName = "prog.obj";
+        board.trace.loggingPrepared = true;
+        board.run.stopped = false;
+        board.trace.watchList = {0x2000};
         output.str("");
         EXPECT_EQ(interpretCommandLine(board, "g 1000\n"), c.result);
         EXPECT_EQ(output.str(), c.console);
-        EXPECT_EQ(isOpen(board.log), c.logOpen);
+        EXPECT_EQ(isOpen(board.trace.log), c.logOpen);
         if (c.result == 1) {
-            EXPECT_EQ(board.listing.inOrder, c.listing);
-            EXPECT_EQ(board.watchList, std::vector<uint16_t>{0x2000});
+            EXPECT_EQ(board.trace.listing.inOrder, c.listing);
+            EXPECT_EQ(board.trace.watchList, std::vector<uint16_t>{0x2000});
         }
-        closeLog(board.log);
+        closeLog(board.trace.log);
     }
 }
 
@@ -150,15 +150,15 @@ TEST_F(BoardFixture, GWithFilesThatAreNoProperFiles) {
 TEST_F(BoardFixture, ALogThatCannotBeWrittenIsReportedAtTheEndOfTheRun) {
     writeFile("prog.lst", "    1        1000 86 01    lda #1\n");
     make(*this, "prog.log", Kind::FullDisk);
-    board.programName = "prog.obj";
-    board.loggingPrepared = true;
+    board.trace.programName = "prog.obj";
+    board.trace.loggingPrepared = true;
     ASSERT_EQ(interpretCommandLine(board, "g 1000\n"), 1);
-    ASSERT_TRUE(isOpen(board.log));
-    writeLogHeader(board.log, 0x1000);
-    writeLogInstruction(board.log, 0x86, 1, 0x01);
-    writeLogSnapshot(board.log, board.cpu, board.watchList);
+    ASSERT_TRUE(isOpen(board.trace.log));
+    writeLogHeader(board.trace.log, 0x1000);
+    writeLogInstruction(board.trace.log, 0x86, 1, 0x01);
+    writeLogSnapshot(board.trace.log, board.machine.cpu, board.trace.watchList);
     output.str("");
-    serveConsoleHooks(board, monitor::kUserProgramEnd, 1);
+    serveConsoleHooks(board, monitor::kUserProgramEnd);
     EXPECT_EQ(output.str(),
               "User program with logging stopped. (Preparation for logging is cancelled.)\n"
               "ERROR: Can't write log file \"prog.log\" completely\n");

@@ -5,8 +5,8 @@
 
 #include "board/command_interpreter.h"
 #include "board/console_bridge.h"
-#include "core/memory_map.h"
 #include "board_fixture.h"
+#include "core/memory_map.h"
 
 namespace ferrox {
 namespace {
@@ -18,14 +18,14 @@ struct ProgramInputFixture : BoardFixture {
     void startProgram() {
         publishReceivePointer(0x0300);
         ASSERT_EQ(interpretCommandLine(board, "g 1000\n"), 1);
-        ASSERT_TRUE(board.userProgramRunning);
+        ASSERT_TRUE(board.bridge.userProgramRunning);
         publishReceivePointer(0x0300);
-        board.inputMode = ConsoleInputMode::Idle;  // the program printed nothing before asking
+        board.bridge.inputMode = ConsoleInputMode::Idle;  // the program printed nothing before asking
     }
     // The line the program receives when it asks now.
     std::string programReads() {
         publishReceivePointer(0x0300);
-        EXPECT_EQ(serveConsoleHooks(board, monitor::kInputWait, 1), 1);
+        EXPECT_EQ(serveConsoleHooks(board, monitor::kInputWait), 1);
         return receivedSince(0x0300);
     }
 };
@@ -50,12 +50,12 @@ TEST_F(ProgramInputFixture, LinesGoToTheProgramAsTyped) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.typed);
         startProgram();
-        const uint16_t pc = board.cpu.PC;
+        const uint16_t pc = board.machine.cpu.PC;
         type(c.typed);
         EXPECT_EQ(programReads(), c.received);
-        EXPECT_FALSE(board.stopped);
-        EXPECT_EQ(board.cpu.PC, pc) << "no simulator command acted";
-        EXPECT_EQ(board.tokens[0], "g") << "the last command line is still the g";
+        EXPECT_FALSE(board.run.stopped);
+        EXPECT_EQ(board.machine.cpu.PC, pc) << "no simulator command acted";
+        EXPECT_EQ(board.shell.tokens[0], "g") << "the last command line is still the g";
         EXPECT_EQ(output.str(), "");
     }
 }
@@ -63,8 +63,8 @@ TEST_F(ProgramInputFixture, LinesGoToTheProgramAsTyped) {
 TEST_F(ProgramInputFixture, EndOfInputEndsTheRun) {
     startProgram();
     type("");
-    EXPECT_EQ(serveConsoleHooks(board, monitor::kInputWait, 1), 0);
-    EXPECT_TRUE(board.stopped);
+    EXPECT_EQ(serveConsoleHooks(board, monitor::kInputWait), 0);
+    EXPECT_TRUE(board.run.stopped);
 }
 
 // A line longer than the receive ring holds goes in pieces, each asked for separately; only the last
@@ -88,16 +88,16 @@ TEST_F(ProgramInputFixture, ProgramModeEnds) {
     for (int end : {0, 1, 2}) {
         SCOPED_TRACE(end);
         startProgram();
-        if (end == 0) serveConsoleHooks(board, monitor::kUserProgramEnd, 1);
-        if (end == 1) serveConsoleHooks(board, monitor::kCommandLoop, 1);
+        if (end == 0) serveConsoleHooks(board, monitor::kUserProgramEnd);
+        if (end == 1) serveConsoleHooks(board, monitor::kCommandLoop);
         if (end == 2) reset(board);
-        EXPECT_FALSE(board.userProgramRunning);
+        EXPECT_FALSE(board.bridge.userProgramRunning);
         type("Q\n");
-        board.inputMode = ConsoleInputMode::Idle;
-        EXPECT_EQ(serveConsoleHooks(board, monitor::kInputWait, 1), 1) << "no prompt, no line";
-        board.inputMode = ConsoleInputMode::CommandLine;
-        EXPECT_EQ(serveConsoleHooks(board, monitor::kInputWait, 1), 0) << "Q at the prompt quits";
-        board.stopped = false;
+        board.bridge.inputMode = ConsoleInputMode::Idle;
+        EXPECT_EQ(serveConsoleHooks(board, monitor::kInputWait), 1) << "no prompt, no line";
+        board.bridge.inputMode = ConsoleInputMode::CommandLine;
+        EXPECT_EQ(serveConsoleHooks(board, monitor::kInputWait), 0) << "Q at the prompt quits";
+        board.run.stopped = false;
     }
 }
 
@@ -109,24 +109,24 @@ TEST_F(ProgramInputFixture, CommandsThatStartAProgram) {
         SCOPED_TRACE(line);
         publishReceivePointer(0x0300);
         interpretCommandLine(board, line);
-        EXPECT_FALSE(board.userProgramRunning);
+        EXPECT_FALSE(board.bridge.userProgramRunning);
     }
 }
 
 // A traced program that read lines still ends its log where it returns.
 TEST_F(ProgramInputFixture, LogEndsAtTheProgramsReturnAfterItReadLines) {
     writeFile("p.lst", "    1        1000 12        nop\n");
-    board.programName = "p.obj";
-    board.loggingPrepared = true;
+    board.trace.programName = "p.obj";
+    board.trace.loggingPrepared = true;
     startProgram();
-    ASSERT_TRUE(isOpen(board.log));
+    ASSERT_TRUE(isOpen(board.trace.log));
     type("d\nL\n");
     programReads();
     programReads();
-    EXPECT_TRUE(board.loggingPrepared) << "the L was the program's";
+    EXPECT_TRUE(board.trace.loggingPrepared) << "the L was the program's";
     output.str("");
-    serveConsoleHooks(board, monitor::kUserProgramEnd, 1);
-    EXPECT_FALSE(isOpen(board.log));
+    serveConsoleHooks(board, monitor::kUserProgramEnd);
+    EXPECT_FALSE(isOpen(board.trace.log));
     EXPECT_EQ(output.str(), "User program with logging stopped. (Preparation for logging is cancelled.)\n");
 }
 
@@ -160,10 +160,10 @@ TEST_F(BoardFixture, CrLfReadsAsLf) {
 TEST_F(BoardFixture, ObjectTextWithCrLfEndsAtItsEndLine) {
     type("@1000 8601\r\nE\r\nd 1000\r\n");
     publishReceivePointer(0x0300);
-    board.inputMode = ConsoleInputMode::ObjectText;
-    EXPECT_EQ(serveConsoleHooks(board, monitor::kInputWait, 1), 1);
+    board.bridge.inputMode = ConsoleInputMode::ObjectText;
+    EXPECT_EQ(serveConsoleHooks(board, monitor::kInputWait), 1);
     EXPECT_EQ(receivedSince(0x0300), "@1000 8601\nE\n");
-    EXPECT_EQ(board.inputMode, ConsoleInputMode::Idle);
+    EXPECT_EQ(board.bridge.inputMode, ConsoleInputMode::Idle);
 }
 
 }  // namespace

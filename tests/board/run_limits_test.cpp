@@ -25,12 +25,12 @@ TEST_F(BoardFixture, StepLimitIsExact) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.steps);
         output.str("");
-        board.cpu.A = 0;
-        board.stopped = false;
-        board.untilPoll = 1;
+        board.machine.cpu.A = 0;
+        board.run.stopped = false;
+        board.run.untilPoll = 1;
         board.settings.maxSteps = c.steps;
         EXPECT_EQ(runBoard(board), 0);
-        EXPECT_EQ(board.cpu.A, c.a);
+        EXPECT_EQ(board.machine.cpu.A, c.a);
         EXPECT_EQ(output.str(),
                   "Stopped after " + std::to_string(c.steps) + " instructions (FERROX_MAX_STEPS).\n");
     }
@@ -39,28 +39,29 @@ TEST_F(BoardFixture, StepLimitIsExact) {
 TEST_F(BoardFixture, LimitLinesStandOnALineOfTheirOwn) {
     board.settings.maxSteps = 5;
     board.console.out << "half a line";
-    board.outputMidLine = true;
+    board.bridge.outputMidLine = true;
     reportStepLimit(board);
     EXPECT_EQ(output.str(), "half a line\nStopped after 5 instructions (FERROX_MAX_STEPS).\n");
-    EXPECT_FALSE(board.outputMidLine);
+    EXPECT_FALSE(board.bridge.outputMidLine);
 }
 
 TEST_F(BoardFixture, LogLimitStopsTracingOnceAndTheProgramGoesOn) {
     // 1000: nop  1001: bra 1000
-    board.memory.bytes[0x1000] = 0x12;
-    board.memory.bytes[0x1001] = 0x20;
-    board.memory.bytes[0x1002] = 0xFD;
+    board.machine.memory.bytes[0x1000] = 0x12;
+    board.machine.memory.bytes[0x1001] = 0x20;
+    board.machine.memory.bytes[0x1002] = 0xFD;
     for (uint16_t a : {0x1000, 0x1001}) {
-        board.listing.inOrder.push_back(a);
-        board.listing.listed.set(a);
+        board.trace.listing.inOrder.push_back(a);
+        board.trace.listing.listed.set(a);
     }
     board.settings.logLimitText = "4K";
-    ASSERT_TRUE(openLog(board.log, "p.log", 4096));
-    board.loggingPrepared = true;
-    board.cpu.PC = 0x1000;
+    ASSERT_TRUE(openLog(board.trace.log, "p.log", 4096));
+    board.trace.loggingPrepared = true;
+    board.machine.cpu.PC = 0x1000;
     EXPECT_EQ(runSteps(board, 1000), 1000u) << "the program went on";
-    EXPECT_FALSE(isOpen(board.log));
-    EXPECT_TRUE(board.loggingPrepared) << "the end of the program still reports the end of the traced run";
+    EXPECT_FALSE(isOpen(board.trace.log));
+    EXPECT_TRUE(board.trace.loggingPrepared)
+        << "the end of the program still reports the end of the traced run";
     EXPECT_EQ(output.str(), "Logging stopped: p.log reached its size limit (FERROX_LOG_LIMIT=4K).\n");
     const std::string log = readFile("p.log");
     EXPECT_LE(log.size(), 4096u);

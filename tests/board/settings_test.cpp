@@ -115,13 +115,13 @@ TEST_F(BoardFixture, ResetReloadsTheImageFoundAtStart) {
     writeFile("rom/kernrom.obj", "@fff0 0000000000000000000000000000fe09\n");
     board.settings.romFile = (folder / "rom" / "kernrom.obj").string();
     ASSERT_TRUE(startBoard(board));
-    board.memory.bytes[0xFFFF] = 0x00;
+    board.machine.memory.bytes[0xFFFF] = 0x00;
     std::filesystem::create_directories(folder / "other");
     writeFile("other/kernrom.obj", "@fff0 0000000000000000000000000000fe3a\n");
     std::filesystem::current_path(folder / "other");
     reset(board);
-    EXPECT_FALSE(board.stopped) << output.str();
-    EXPECT_EQ(board.cpu.PC, 0xFE09);
+    EXPECT_FALSE(board.run.stopped) << output.str();
+    EXPECT_EQ(board.machine.cpu.PC, 0xFE09);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The console command interpreter on arbitrary console input: lines go in as the monitor asks for them,
-// bytes come out in the receive buffer and text on the console. Nothing may crash, X and the published
-// receive pointer stay together inside the receive buffer, a forwarded line ends in CR LF there, and
-// memory outside the receive buffer, its pointer, the I/O cells and the user area is never touched.
+// bytes come out in the receive buffer and text on the console. Nothing may crash, the bridge's cursor
+// and the published receive pointer stay together inside the receive buffer, a forwarded line ends in
+// CR LF there, and memory outside the receive buffer, its pointer, the I/O cells and the user area is
+// never touched.
 //
 // Files: every name given to S is taken inside a private temporary folder (its '/' become '_'), made
 // for each input with a small program, its listing and watch list, so S, L and g run for real without
@@ -85,40 +86,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::ostringstream output;
     auto board = std::make_unique<Board>(Console{input, output, false});
     Board& b = *board;
-    b.cpu.console = &output;
-    write16(b.cpu, monitor::kReceivePointer, monitor::kReceiveBufferStart);
-    b.cpu.X = monitor::kReceiveBufferStart;
-    const Memory before = b.memory;
+    b.machine.cpu.console = &output;
+    write16(b.machine.cpu, monitor::kReceivePointer, monitor::kReceiveBufferStart);
+    const Memory before = b.machine.memory;
     bool resetSeen = false;
 
-    for (int result = 1; result != 0 && !b.stopped;) {
-        if (b.inputMode == ConsoleInputMode::ObjectText) {
-            result = serveConsoleHooks(b, monitor::kInputWait, 1);  // the object text, copied as typed
+    for (int result = 1; result != 0 && !b.run.stopped;) {
+        if (b.bridge.inputMode == ConsoleInputMode::ObjectText) {
+            result = serveConsoleHooks(b, monitor::kInputWait);  // the object text, copied as typed
         } else {
-            serveConsoleHooks(b, monitor::kCharacterOut, 1);  // the prompt: a command line is due
+            serveConsoleHooks(b, monitor::kCharacterOut);  // the prompt: a command line is due
             std::string line;
             if (!readConsoleLine(b.console, line)) break;
-            b.inputMode = ConsoleInputMode::Idle;
+            b.bridge.inputMode = ConsoleInputMode::Idle;
             line = confineFileName(line, folder);
             const std::vector<std::string> tokens = splitTokens(line);
             resetSeen = resetSeen || tokens[0] == "R";
             result = interpretCommandLine(b, line);
             if (result != 0 && forwarded(tokens)) {
-                FUZZ_CHECK(read8(b.cpu, uint16_t(b.cpu.X - 1)) == '\n' ||
-                           b.cpu.X == monitor::kReceiveBufferStart);
-                FUZZ_CHECK(b.cpu.X != monitor::kReceiveBufferStart ||
-                           read8(b.cpu, monitor::kReceiveBufferEnd - 1) == '\n');
+                FUZZ_CHECK(read8(b.machine.cpu, uint16_t(b.bridge.receiveCursor - 1)) == '\n' ||
+                           b.bridge.receiveCursor == monitor::kReceiveBufferStart);
+                FUZZ_CHECK(b.bridge.receiveCursor != monitor::kReceiveBufferStart ||
+                           read8(b.machine.cpu, monitor::kReceiveBufferEnd - 1) == '\n');
             }
         }
-        serveConsoleHooks(b, monitor::kUserProgramEnd, 1);
+        serveConsoleHooks(b, monitor::kUserProgramEnd);
         if (!resetSeen) {
-            FUZZ_CHECK(b.cpu.X == read16(b.cpu, monitor::kReceivePointer));
-            FUZZ_CHECK(inReceiveBuffer(b.cpu.X));
+            FUZZ_CHECK(b.bridge.receiveCursor == read16(b.machine.cpu, monitor::kReceivePointer));
+            FUZZ_CHECK(inReceiveBuffer(b.bridge.receiveCursor));
         }
     }
-    closeLog(b.log);
+    closeLog(b.trace.log);
     if (!resetSeen)
-        for (std::size_t a = 0; a < b.memory.bytes.size(); ++a)
-            if (!writable(a)) FUZZ_CHECK(b.memory.bytes[a] == before.bytes[a]);
+        for (std::size_t a = 0; a < b.machine.memory.bytes.size(); ++a)
+            if (!writable(a)) FUZZ_CHECK(b.machine.memory.bytes[a] == before.bytes[a]);
     return 0;
 }

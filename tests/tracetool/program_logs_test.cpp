@@ -10,8 +10,8 @@
 
 #include "bench/bench_programs.h"
 #include "board/board.h"
-#include "log_fixture.h"
 #include "formats/listing.h"
+#include "log_fixture.h"
 #include "tracetool/command_line.h"
 
 namespace ferrox::trace {
@@ -96,14 +96,14 @@ TEST_F(ProgramLogs, EveryBenchmarkProgramTracedByTheBoard) {
         ASSERT_TRUE(rig);
         Board& board = rig->board;
         std::ifstream listing(std::string(FERROX_BENCH_FOLDER) + "/" + p.name + ".lst");
-        board.listing.inOrder = readListing(listing);
-        for (uint16_t a : board.listing.inOrder) board.listing.listed.set(a);
-        board.watchList = {bench::kResult, uint16_t(bench::kResult + 1), bench::kRounds};
-        board.loggingPrepared = true;
+        board.trace.listing.inOrder = readListing(listing);
+        for (uint16_t a : board.trace.listing.inOrder) board.trace.listing.listed.set(a);
+        board.trace.watchList = {bench::kResult, uint16_t(bench::kResult + 1), bench::kRounds};
+        board.trace.loggingPrepared = true;
         const std::string name = p.name;
-        ASSERT_TRUE(openLog(board.log, path(name + ".log")));
+        ASSERT_TRUE(openLog(board.trace.log, path(name + ".log")));
         for (int n = 0; n < kSteps; ++n) ASSERT_TRUE(step(board));
-        closeLog(board.log);
+        closeLog(board.trace.log);
         copyFrom(FERROX_BENCH_FOLDER, name + ".lst");
         const std::size_t records = recordsIn(readFile(name + ".log"));
         EXPECT_EQ(records, std::size_t(kSteps)) << "every instruction of a benchmark program is listed";
