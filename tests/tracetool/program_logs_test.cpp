@@ -10,8 +10,8 @@
 
 #include "bench/bench_programs.h"
 #include "board/board.h"
-#include "log_fixture.h"
 #include "formats/listing.h"
+#include "log_fixture.h"
 #include "tracetool/command_line.h"
 
 namespace ferrox::trace {
