@@ -410,8 +410,11 @@ std::string mnemonicOf(const LogRecord& record) {
 }
 
 std::string instructionLine(const LogRecord& record) {
-    return hex::text(record.address, kAddressDigits) + std::string(kGap) + record.code + std::string(kGap) +
-           record.description;
+    std::string line;
+    line.reserve(kAddressDigits + 2 * kGap.size() + record.code.size() + record.description.size());
+    hex::append(line, record.address, kAddressDigits);
+    line.append(kGap).append(record.code).append(kGap).append(record.description);
+    return line;
 }
 
 std::string groupTitle(const CellGroup& group) {

@@ -116,6 +116,15 @@ struct Encoder {
     std::vector<uint32_t> slots;  // the group number in each place as last written
     std::size_t shownGroups = 0;  // how many places the last written list had
     std::vector<uint32_t> recordGroups;
+    // The group last numbered in each place: most records show the groups of the record before, and
+    // are found here without building their keys.
+    struct LastGroup {
+        std::string_view title;
+        char anchor = 0;
+        std::vector<int32_t> addresses;  // counted from the register's value when the group has one
+        uint32_t number = 0;
+    };
+    std::vector<LastGroup> lastInPlace;
     std::vector<uint8_t> bytes;
     Registers previous;
     std::array<uint8_t, 0x10000> shown{};
@@ -160,11 +169,36 @@ uint32_t groupNumber(Encoder& e, const LogRecord& r, const CellGroup& g) {
     return number;
 }
 
+bool sameGroup(const Encoder::LastGroup& last, const LogRecord& r, const CellGroup& g) {
+    // Titles are static text: the same title is almost always the same pointer.
+    const bool sameTitle =
+        last.title.data() == g.title.data() ? last.title.size() == g.title.size() : last.title == g.title;
+    if (!sameTitle || last.anchor != g.anchor || last.addresses.size() != g.end - g.begin) return false;
+    const int32_t base = g.anchor ? int32_t(g.mark) : 0;
+    for (uint32_t i = g.begin; i < g.end; ++i)
+        if (int32_t(r.cells[i].address) - base != last.addresses[i - g.begin]) return false;
+    return true;
+}
+
+uint32_t placedGroupNumber(Encoder& e, const LogRecord& r, std::size_t place, const CellGroup& g) {
+    if (e.lastInPlace.size() <= place) e.lastInPlace.resize(place + 1);
+    Encoder::LastGroup& last = e.lastInPlace[place];
+    if (sameGroup(last, r, g)) return last.number;
+    last.number = groupNumber(e, r, g);
+    last.title = g.title;
+    last.anchor = g.anchor;
+    last.addresses.clear();
+    const int32_t base = g.anchor ? int32_t(g.mark) : 0;
+    for (uint32_t i = g.begin; i < g.end; ++i) last.addresses.push_back(int32_t(r.cells[i].address) - base);
+    return last.number;
+}
+
 // The record's groups by number, and a mask of the places where they differ from those last written;
 // false when the list is the same as the last one written.
 bool groupsChange(Encoder& e, const LogRecord& r, uint64_t& changed) {
     e.recordGroups.clear();
-    for (const CellGroup& g : r.groups) e.recordGroups.push_back(groupNumber(e, r, g));
+    for (std::size_t place = 0; place < r.groups.size(); ++place)
+        e.recordGroups.push_back(placedGroupNumber(e, r, place, r.groups[place]));
     changed = 0;
     for (std::size_t s = 0; s < e.recordGroups.size(); ++s)
         if (s >= e.slots.size() || e.slots[s] != e.recordGroups[s]) changed |= uint64_t(1) << s;
