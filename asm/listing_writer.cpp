@@ -1,15 +1,15 @@
 #include "asm/listing_writer.h"
 
-#include <cstdio>
+#include "core/hex_text.h"
 
 namespace ferrox::assembler {
 
 namespace {
 
-constexpr std::size_t kBytesOnSourceLine = 5;
-constexpr std::size_t kBytesOnContinuation = 8;
+using listing::kBytesOnContinuation;
+using listing::kBytesOnSourceLine;
+using listing::kSourceColumn;
 constexpr std::size_t kMaxContinuations = 16;
-constexpr std::size_t kSourceColumn = 35;
 
 void appendLine(std::string& out, std::string line) {
     if (line.size() > kListingWidth) line.resize(kListingWidth);
@@ -20,10 +20,9 @@ void appendLine(std::string& out, std::string line) {
 
 std::string hexBytes(const std::vector<uint8_t>& bytes, std::size_t from, std::size_t count) {
     std::string text;
-    char pair[4];
     for (std::size_t k = from; k < bytes.size() && k < from + count; ++k) {
-        std::snprintf(pair, sizeof pair, k == from ? "%02x" : " %02x", bytes[k]);
-        text += pair;
+        if (k != from) text += ' ';
+        hex::append(text, bytes[k], 2);
     }
     return text;
 }
@@ -40,17 +39,21 @@ std::string expandTabs(const std::string& text) {
     return out;
 }
 
-// Columns 1 to 18: number, origin, value, address.
+// The columns before the bytes: number, origin, value, address.
 std::string prefix(int number, char origin, const std::optional<int64_t>& value,
                    const std::optional<uint16_t>& address) {
-    char text[32];
-    char numberText[8] = "     ";
-    if (number > 0) std::snprintf(numberText, sizeof numberText, "%5d", number % 100000);
-    char valueText[8] = "     ";
-    if (value) std::snprintf(valueText, sizeof valueText, "=%04x", unsigned(*value & 0xFFFF));
-    char addressText[8] = "    ";
-    if (address) std::snprintf(addressText, sizeof addressText, "%04x", *address);
-    std::snprintf(text, sizeof text, "%s%c%s  %s ", numberText, origin, valueText, addressText);
+    using namespace listing;
+    std::string text(kBytesColumn - 1, ' ');
+    if (number > 0) {
+        const std::string digits = std::to_string(number % 100000);
+        text.replace(kNumberColumn - 1 + kNumberWidth - digits.size(), digits.size(), digits);
+    }
+    text[kOriginColumn - 1] = origin;
+    if (value) {
+        text[kValueColumn - 1] = '=';
+        hex::put(&text[kValueColumn], uint32_t(*value & 0xFFFF), 4);
+    }
+    if (address) hex::put(&text[kAddressColumn - 1], *address, kAddressDigits);
     return text;
 }
 
@@ -97,18 +100,12 @@ std::string listingText(const Assembly& assembly, const std::string& sourceName)
     int errors = 0, warnings = 0;
     for (const Diagnostic& d : assembly.diagnostics) (d.severity == Severity::Error ? errors : warnings)++;
     appendLine(out, "* " + std::to_string(errors) + " errors, " + std::to_string(warnings) + " warnings");
-    if (assembly.start) {
-        char start[32];
-        std::snprintf(start, sizeof start, "* start address %04x", *assembly.start);
-        appendLine(out, start);
-    }
+    if (assembly.start) appendLine(out, "* start address " + hex::text(*assembly.start, 4));
     appendLine(out, "* symbols");
     for (const auto& [name, symbol] : assembly.symbols) {
-        char value[16];
-        std::snprintf(value, sizeof value, "%04x", unsigned(symbol.value & 0xFFFF));
         std::string text = "*   " + name;
         text.resize(text.size() < 24 ? 24 : text.size() + 1, ' ');
-        appendLine(out, text + value + "  " + kindName(symbol.kind));
+        appendLine(out, text + hex::text(uint32_t(symbol.value & 0xFFFF), 4) + "  " + kindName(symbol.kind));
     }
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/memory_map.h"
 #include "formats/field_lines.h"
 
 namespace ferrox {
@@ -11,10 +12,10 @@ std::vector<uint16_t> readListing(std::istream& in) {
     std::string line;
     unsigned long previous = 0;
     while (readFieldLine(in, kListingLineWidth, line)) {
-        if (!line.empty() && line[0] == '*') continue;
-        // Compared unsigned, so a negative field lands above 0x7FFF and is skipped.
-        const unsigned long value = static_cast<unsigned long>(hexField(columns(line, 14, 17)));
-        if (value < 0x1000 || value > 0x7FFF || value == previous) continue;
+        if (listing::isNote(line)) continue;
+        // Compared unsigned, so a negative field lands above the user area and is skipped.
+        const unsigned long value = static_cast<unsigned long>(hexField(listing::addressField(line)));
+        if (value < monitor::kUserAreaStart || value > monitor::kUserAreaEnd || value == previous) continue;
         addresses.push_back(uint16_t(value));
         previous = value;
     }

@@ -6,13 +6,20 @@
 #include <istream>
 #include <vector>
 
+#include "formats/listing_columns.h"
+
 namespace ferrox {
 
+// The board reads a listing in fields of this many characters: a longer line goes on as a line of its
+// own. The assembler's widest line fits in one.
 constexpr std::size_t kListingLineWidth = 128;
+static_assert(kListingLineWidth > listing::kWidth);
 constexpr std::size_t kWatchLineWidth = 5;
 
-// Instruction addresses from columns 14-17 of every line not starting with '*': only those in the user
-// area 0x1000-0x7FFF, and never the same address twice in a row.
+// Instruction addresses from the address columns of every source line, read as the board always has
+// (which its users rely on for what a traced run records): the field as strtol reads it, only addresses
+// in the user area 0x1000-0x7FFF, and never the same address twice in a row. ferrox-trace reads
+// listings its own way (tracetool/listing_source.h), for the source text of every address.
 std::vector<uint16_t> readListing(std::istream& in);
 
 // One address per line from columns 1-4; a line without digits watches 0x0000.

@@ -4,16 +4,20 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "core/descriptions.h"
+#include "core/hex_text.h"
+#include "formats/log_layout.h"
 
 namespace ferrox {
 namespace {
 
 constexpr std::size_t kFlushAt = 1 << 16;
 
-// Appends lowercase hexadecimal text to the pending buffer without any formatting library.
+// Appends text to the pending buffer without any formatting library. It is also the register line's
+// `line` for loglayout::registerLine.
 struct Out {
     std::vector<char>& b;
 
@@ -26,24 +30,20 @@ struct Out {
         return *this;
     }
     Out& hex(uint32_t v, int digits) {
-        static constexpr char kDigits[] = "0123456789abcdef";
-        char text[8];
-        for (int i = digits - 1; i >= 0; --i, v >>= 4) text[i] = kDigits[v & 0xF];
-        b.insert(b.end(), text, text + digits);
+        ::ferrox::hex::append(b, v, digits);
         return *this;
-    }
-    // As "%x": no leading zeros, "0" for zero.
-    Out& hexNoPad(uint32_t v) {
-        int digits = 1;
-        while (digits < 8 && (v >> (4 * digits)) != 0) ++digits;
-        return hex(v, digits);
     }
     Out& flag(uint8_t f) { return *this << char('0' + f); }
     // One memory cell: "mem[aaaa]=hh", followed by `end`.
     Out& cell(const Cpu& cpu, uint16_t a, char end) {
-        *this << "mem[";
-        hex(a, 4) << "]=";
+        *this << loglayout::kCellOpen;
+        hex(a, 4) << loglayout::kCellValue;
         return hex(read8(cpu, a), 2) << end;
+    }
+    void field(std::string_view label, uint32_t v, int digits) { *this << label, hex(v, digits); }
+    void flags(std::string_view label, const Cpu& cpu) {
+        *this << label;
+        flag(cpu.E).flag(cpu.F).flag(cpu.H).flag(cpu.I).flag(cpu.N).flag(cpu.Z).flag(cpu.V).flag(cpu.C);
     }
 };
 
@@ -55,14 +55,17 @@ void flushPending(ExecutionLog& log) {
     log.pending.clear();
 }
 
-// X, Y or U with the two cells on each side; cells below 0x0000 are blank, above 0xFFFF left out.
-void neighbourhood(Out& out, const Cpu& cpu, char name, uint16_t r) {
-    out << "  " << name << '=';
+// A register with its neighbourhood. The line ends as the board's always has: right after the cell
+// above r when the one above that is past ffff, after r's own space when r is ffff.
+void neighbourhood(Out& out, const Cpu& cpu, std::string_view label, uint16_t r) {
+    using namespace loglayout;
+    static_assert(kReach == 2, "the blanks and line ends below are written out for two cells");
+    out << label;
     out.hex(r, 4) << ' ';
     if (r == 0x0000) {
-        out << std::string_view("                          ");  // two blank cells
+        out << kBlankCells;
     } else if (r == 0x0001) {
-        out << std::string_view("             ");  // one blank cell
+        out << kBlankCells.substr(0, kCellWidth);
         out.cell(cpu, 0x0000, ' ');
     } else {
         out.cell(cpu, uint16_t(r - 2), ' ').cell(cpu, uint16_t(r - 1), ' ');
@@ -77,10 +80,17 @@ void neighbourhood(Out& out, const Cpu& cpu, char name, uint16_t r) {
     }
 }
 
-void monitorBuffer(Out& out, const Cpu& cpu, std::string_view heading, uint16_t start) {
-    out << heading;
-    for (uint16_t a = start; a < start + 10; ++a) {
-        out << "  ";
+// A line of cells at fixed addresses, separated by spaces.
+void cellLine(Out& out, const Cpu& cpu, std::span<const uint16_t> addresses) {
+    out << loglayout::kIndent;
+    for (std::size_t i = 0; i < addresses.size(); ++i)
+        out.cell(cpu, addresses[i], i + 1 == addresses.size() ? '\n' : ' ');
+}
+
+void monitorBuffer(Out& out, const Cpu& cpu, const loglayout::MonitorBuffer& buffer) {
+    out << buffer.heading << '\n';
+    for (uint16_t a = buffer.start; a < buffer.start + loglayout::kBufferCellsShown; ++a) {
+        out << loglayout::kIndent;
         out.cell(cpu, a, '\n');
     }
 }
@@ -118,67 +128,50 @@ bool closeLog(ExecutionLog& log) {
 void writeLogHeader(ExecutionLog& log, uint16_t stepAddress) {
     log.recordStart = log.pending.size();
     Out out{log.pending};
-    out << "\n>>>";
-    out.hex(stepAddress, 4) << "  ";
+    out << loglayout::kRecordStart;
+    out.hex(stepAddress, loglayout::kAddressDigits) << loglayout::kGap;
 }
 
 void writeLogInstruction(ExecutionLog& log, uint32_t code, int operandLength, uint16_t operand) {
     Out out{log.pending};
-    out.hexNoPad(code);
+    hex::appendShortest(log.pending, code);
     if (operandLength == 1)
-        out << '|', out.hex(operand, 2) << "  ";
+        out << loglayout::kOperandMark, out.hex(operand, 2) << loglayout::kGap;
     else if (operandLength == 2)
-        out << '|', out.hex(operand, 4) << "  ";
+        out << loglayout::kOperandMark, out.hex(operand, 4) << loglayout::kGap;
     else
-        out << "  ";
+        out << loglayout::kGap;
 }
 
 bool writeLogSnapshot(ExecutionLog& log, const Cpu& cpu, const std::vector<uint16_t>& watchList) {
+    using namespace loglayout;
     Out out{log.pending};
     out << descriptionText(cpu.description) << '\n';
-    out << "-->Exec Result                                                     EFHINZVC\n";
-    out << "  EA=";
-    out.hex(cpu.EA, 6) << " PC=";
-    out.hex(cpu.PC, 4) << " A=";
-    out.hex(cpu.A, 2) << " B=";
-    out.hex(cpu.B, 2) << " X=";
-    out.hex(cpu.X, 4) << " Y=";
-    out.hex(cpu.Y, 4) << " U=";
-    out.hex(cpu.U, 4) << " S=";
-    out.hex(cpu.S, 4) << " DP=";
-    out.hex(cpu.DP, 2) << " CC=";
-    out.flag(cpu.E).flag(cpu.F).flag(cpu.H).flag(cpu.I).flag(cpu.N).flag(cpu.Z).flag(cpu.V).flag(cpu.C)
-        << '\n';
+    out << kColumnHeader << '\n';
+    registerLine(out, cpu);
+    out << '\n';
 
-    neighbourhood(out, cpu, 'X', cpu.X);
-    neighbourhood(out, cpu, 'Y', cpu.Y);
-    neighbourhood(out, cpu, 'U', cpu.U);
+    forEachNeighbourhood(cpu, [&](std::string_view label, uint16_t r) { neighbourhood(out, cpu, label, r); });
 
-    // The hardware stack, from S up to the top of the monitor's stack page.
-    if (cpu.S != 0x0000 && cpu.S <= 0x0FFF) {
-        for (uint32_t a = cpu.S; a <= 0x0FFF; ++a) {
-            out << "  stack[";
-            out.hex(a, 4) << "]=";
+    if (showsStack(cpu.S)) {
+        for (uint32_t a = cpu.S; a <= kStackTop; ++a) {
+            out << kStackOpen;
+            out.hex(a, 4) << kCellValue;
             out.hex(read8(cpu, uint16_t(a)), 2) << '\n';
         }
     }
 
-    out << "  == indicated\n";
-    // Four watched cells to a line, each behind two spaces.
+    out << kWatchedHeading << '\n';
     for (std::size_t i = 0; i < watchList.size(); ++i) {
-        out << "  ";
-        out.cell(cpu, watchList[i], (i + 1) % 4 == 0 ? '\n' : ' ');
+        out << kIndent;
+        out.cell(cpu, watchList[i], (i + 1) % kWatchedPerLine == 0 ? '\n' : ' ');
     }
-    if (watchList.size() % 4 != 0) out << '\n';
+    if (watchList.size() % kWatchedPerLine != 0) out << '\n';
 
-    out << "  == I/O\n  ";
-    out.cell(cpu, 0x8000, ' ').cell(cpu, 0x8001, '\n');
-    out << "  ";
-    out.cell(cpu, 0x0012, ' ').cell(cpu, 0x0013, ' ').cell(cpu, 0x0014, ' ').cell(cpu, 0x0015, '\n');
+    out << kIOHeading << '\n';
+    for (const std::span<const uint16_t> addresses : kIOLines) cellLine(out, cpu, addresses);
 
-    monitorBuffer(out, cpu, "  -- lrdbf ---\n", 0x0100);
-    monitorBuffer(out, cpu, "  -- lrvbf ---\n", 0x0300);
-    monitorBuffer(out, cpu, "  -- lprbf ---\n", 0x0F00);
+    for (const MonitorBuffer& buffer : kMonitorBuffers) monitorBuffer(out, cpu, buffer);
     out << '\n';
 
     if (log.limit != 0 && log.written + log.pending.size() > log.limit) {

@@ -1,16 +1,12 @@
 #include "tracetool/diff.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "core/hex_text.h"
+#include "formats/log_layout.h"
 
 namespace ferrox::trace {
 namespace {
-
-std::string hex(uint32_t value, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*x", digits, value);
-    return text;
-}
 
 // The record's cells by address, each address once, in address order.
 std::vector<Cell> cellsByAddress(const LogRecord& r) {
@@ -29,15 +25,17 @@ void compareCells(const LogRecord& a, const LogRecord& b, std::vector<FieldDiffe
         const bool takeA = j == cb.size() || (i < ca.size() && ca[i].address < cb[j].address);
         const bool takeB = i == ca.size() || (j < cb.size() && cb[j].address < ca[i].address);
         if (takeA) {
-            out.push_back({"mem[" + hex(ca[i].address, 4) + "]", hex(ca[i].value, 2), "(not shown)"});
+            out.push_back(
+                {"mem[" + hex::text(ca[i].address, 4) + "]", hex::text(ca[i].value, 2), "(not shown)"});
             ++i;
         } else if (takeB) {
-            out.push_back({"mem[" + hex(cb[j].address, 4) + "]", "(not shown)", hex(cb[j].value, 2)});
+            out.push_back(
+                {"mem[" + hex::text(cb[j].address, 4) + "]", "(not shown)", hex::text(cb[j].value, 2)});
             ++j;
         } else {
             if (ca[i].value != cb[j].value)
-                out.push_back(
-                    {"mem[" + hex(ca[i].address, 4) + "]", hex(ca[i].value, 2), hex(cb[j].value, 2)});
+                out.push_back({"mem[" + hex::text(ca[i].address, 4) + "]", hex::text(ca[i].value, 2),
+                               hex::text(cb[j].value, 2)});
             ++i, ++j;
         }
     }
@@ -45,28 +43,38 @@ void compareCells(const LogRecord& a, const LogRecord& b, std::vector<FieldDiffe
 
 std::string recordCount(uint64_t n) { return std::to_string(n) + (n == 1 ? " record" : " records"); }
 
+// The register line of the log, for `registerLine`.
+struct RegisterText {
+    std::string text;
+    void field(std::string_view label, uint32_t value, int digits) {
+        text += label;
+        hex::append(text, value, digits);
+    }
+    void flags(std::string_view label, const Registers& g) {
+        text += label;
+        for (int bit = 7; bit >= 0; --bit) text += char('0' + ((g.CC >> bit) & 1));
+    }
+};
+
 void printContext(const LogRecord& before, std::ostream& out) {
-    const Registers& g = before.registers;
+    RegisterText line;
+    loglayout::registerLine(line, before.registers);
     out << "before it, record " << before.number << ": " << instructionLine(before) << '\n'
-        << "  EA=" << hex(g.EA, 6) << " PC=" << hex(g.PC, 4) << " A=" << hex(g.A, 2) << " B=" << hex(g.B, 2)
-        << " X=" << hex(g.X, 4) << " Y=" << hex(g.Y, 4) << " U=" << hex(g.U, 4) << " S=" << hex(g.S, 4)
-        << " DP=" << hex(g.DP, 2) << " CC=";
-    for (int bit = 7; bit >= 0; --bit) out << ((g.CC >> bit) & 1);
-    out << '\n';
+        << line.text << '\n';
 }
 
 void printFirstDifference(const LogRecord& a, const LogRecord& b, const LogRecord* before,
                           const std::vector<FieldDifference>& fields, std::ostream& out) {
-    out << "first difference at record " << a.number << ": address " << hex(a.address, 4) << " in A, "
-        << hex(b.address, 4) << " in B\n";
+    out << "first difference at record " << a.number << ": address " << hex::text(a.address, 4) << " in A, "
+        << hex::text(b.address, 4) << " in B\n";
     if (before) printContext(*before, out);
     for (const FieldDifference& f : fields) out << f.name << ": " << f.inA << " -> " << f.inB << '\n';
 }
 
 void printDifferenceLine(const LogRecord& a, const LogRecord& b, const std::vector<FieldDifference>& fields,
                          std::ostream& out) {
-    out << "record " << a.number << " (" << hex(a.address, 4);
-    if (a.address != b.address) out << " in A, " << hex(b.address, 4) << " in B";
+    out << "record " << a.number << " (" << hex::text(a.address, 4);
+    if (a.address != b.address) out << " in A, " << hex::text(b.address, 4) << " in B";
     out << "):";
     for (std::size_t i = 0; i < fields.size(); ++i) out << (i ? ", " : " ") << fields[i].name;
     out << '\n';
@@ -77,7 +85,7 @@ void printDifferenceLine(const LogRecord& a, const LogRecord& b, const std::vect
 std::vector<FieldDifference> compareRecords(const LogRecord& a, const LogRecord& b, bool registersOnly) {
     std::vector<FieldDifference> out;
     auto field = [&](const char* name, uint32_t x, uint32_t y, int digits) {
-        if (x != y) out.push_back({name, hex(x, digits), hex(y, digits)});
+        if (x != y) out.push_back({name, hex::text(x, digits), hex::text(y, digits)});
     };
     field("address", a.address, b.address, 4);
     if (a.code != b.code) out.push_back({"code", a.code, b.code});

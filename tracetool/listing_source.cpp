@@ -3,14 +3,13 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <string_view>
+
+#include "core/hex_text.h"
+#include "formats/listing_columns.h"
 
 namespace ferrox::trace {
 namespace {
-
-constexpr std::size_t kAddressColumn = 13;  // columns 14-17, counted from 0
-constexpr std::size_t kSourceColumn = 34;   // column 35
-
-bool hexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // One line, of which at most `limit` characters are kept, so that a file without newlines cannot fill
 // the memory. False at the end of the file.
@@ -23,28 +22,34 @@ bool readLine(std::streambuf& in, std::string& line, std::size_t limit) {
     return true;
 }
 
+// Exactly four hexadecimal digits, so that other text in those columns is not taken for an address.
+bool isAddress(std::string_view field) {
+    if (field.size() != listing::kAddressDigits) return false;
+    for (const char c : field)
+        if (hex::digitValue(c) < 0) return false;
+    return true;
+}
+
 }  // namespace
 
 ListingSource readListingSource(const std::string& path) {
-    ListingSource listing;
+    ListingSource source;
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return listing;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return source;
     std::filebuf in;
-    if (!in.open(path, std::ios::in | std::ios::binary)) return listing;
-    for (std::string line; readLine(in, line, kSourceColumn + kMaxSourceLength);) {
-        if (line.empty() || line[0] == '*' || line.size() <= kSourceColumn) continue;
-        bool isAddress = true;
-        for (std::size_t i = kAddressColumn; i < kAddressColumn + 4; ++i)
-            isAddress = isAddress && hexDigit(line[i]);
-        if (!isAddress) continue;
-        const uint16_t address = uint16_t(std::stoul(line.substr(kAddressColumn, 4), nullptr, 16));
-        std::string text = line.substr(kSourceColumn, kMaxSourceLength);
+    if (!in.open(path, std::ios::in | std::ios::binary)) return source;
+    for (std::string line; readLine(in, line, listing::kSourceColumn - 1 + kMaxSourceLength);) {
+        const std::string_view field = listing::addressField(line);
+        if (listing::isNote(line) || !isAddress(field)) continue;
+        std::string_view text = listing::sourceText(line).substr(0, kMaxSourceLength);
         const std::size_t last = text.find_last_not_of(" \t\r");
-        if (last == std::string::npos) continue;
-        text.resize(last + 1);
-        listing.lines.emplace(address, std::move(text));
+        if (last == std::string_view::npos) continue;
+        text = text.substr(0, last + 1);
+        uint16_t address = 0;
+        for (const char c : field) address = uint16_t(address << 4 | hex::digitValue(c));
+        source.lines.emplace(address, std::string(text));
     }
-    return listing;
+    return source;
 }
 
 const std::string& sourceLine(const ListingSource& listing, uint16_t address) {

@@ -13,9 +13,11 @@ struct ListingSource {
     std::unordered_map<uint16_t, std::string> lines;
 };
 
-// Reads `path` when it can be read: every line not starting with '*' that has an address in columns
-// 14 to 17 gives that address the source text from column 35 on (ferrox-asm's layout), trailing blanks
-// dropped. The first line with text for an address wins; at most kMaxSourceLength characters are kept.
+// Reads `path` when it can be read: every source line (formats/listing_columns.h) with four hexadecimal
+// digits in its address columns gives that address its source text, trailing blanks dropped. The first
+// line with text for an address wins; at most kMaxSourceLength characters are kept. Unlike ferrox's
+// reader (formats/listing.h), which keeps the board's way of reading for the addresses it traces, this
+// one wants text: whole lines however long, and every address, the monitor's included.
 ListingSource readListingSource(const std::string& path);
 
 constexpr std::size_t kMaxSourceLength = 160;

@@ -5,13 +5,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <span>
+
+#include "core/hex_text.h"
+#include "formats/log_layout.h"
 
 namespace ferrox::trace {
 namespace {
 
+using namespace loglayout;
+
 constexpr std::size_t kBufferSize = 1 << 20;
-constexpr std::string_view kColumnHeader =
-    "-->Exec Result                                                     EFHINZVC";
 
 enum class LineResult { Line, Partial, None, TooLong, ReadError };
 
@@ -67,7 +71,8 @@ LineResult nextLine(LogReader& r, std::string_view& line) {
     }
 }
 
-// Reads fixed pieces of a line from left to right; every step fails once one has failed.
+// Reads fixed pieces of a line from left to right; every step fails once one has failed. It is also the
+// register line's `line` for registerLine.
 struct Cursor {
     std::string_view s;
     bool ok = true;
@@ -84,7 +89,7 @@ struct Cursor {
     Cursor& hex(int digits, T& value) {
         uint32_t v = 0;
         for (int i = 0; ok && i < digits; ++i) {
-            const int d = i < int(s.size()) ? digitValue(s[i]) : -1;
+            const int d = i < int(s.size()) ? ::ferrox::hex::digitValue(s[i]) : -1;
             if (d < 0) ok = false;
             v = v << 4 | uint32_t(d);
         }
@@ -95,25 +100,30 @@ struct Cursor {
         }
         return *this;
     }
-    Cursor& cell(Cell& c) { return literal("mem[").hex(4, c.address).literal("]=").hex(2, c.value); }
+    Cursor& cell(Cell& c) { return literal(kCellOpen).hex(4, c.address).literal(kCellValue).hex(2, c.value); }
+    template <typename T>
+    void field(std::string_view label, T& value, int digits) {
+        literal(label).hex(digits, value);
+    }
+    // The eight flags, each '0' or '1', packed into CC.
+    void flags(std::string_view label, Registers& g) {
+        literal(label);
+        g.CC = 0;
+        for (int i = 0; ok && i < 8; ++i) {
+            const char f = s.empty() ? '?' : s.front();
+            if (f != '0' && f != '1') {
+                ok = false;
+                return;
+            }
+            g.CC = uint8_t(g.CC << 1 | (f - '0'));
+            s.remove_prefix(1);
+        }
+    }
     void skipSpaces() {
         while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     }
     bool done() const { return ok && s.empty(); }
-
-    static int digitValue(char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    }
 };
-
-std::string hex4(uint16_t v) {
-    char text[5];
-    std::snprintf(text, sizeof text, "%04x", v);
-    return text;
-}
 
 ReadResult stop(LogReader& r, ReadResult result) { return r.state = result; }
 
@@ -133,27 +143,29 @@ bool recordLine(LogReader& r, std::string_view& line) {
 }
 
 bool isHeaderStart(std::string_view line) {
-    return std::string_view(">>>").substr(0, line.size()) == line.substr(0, 3);
+    return kHeaderMark.substr(0, line.size()) == line.substr(0, kHeaderMark.size());
 }
 
-// ">>>aaaa  code|operand  description": the code as "%x", the operand as two or four digits.
+bool isHexDigit(char c) { return ::ferrox::hex::digitValue(c) >= 0; }
+
+// The instruction line: the code in as few digits as it needs, the operand in two or four.
 bool parseHeader(std::string_view line, LogRecord& rec) {
     Cursor c{line};
-    c.literal(">>>").hex(4, rec.address).literal("  ");
+    c.literal(kHeaderMark).hex(kAddressDigits, rec.address).literal(kGap);
     if (!c.ok) return false;
     std::size_t codeEnd = 0;
-    while (codeEnd < c.s.size() && Cursor::digitValue(c.s[codeEnd]) >= 0) ++codeEnd;
-    if (codeEnd == 0 || codeEnd > 8) return false;
+    while (codeEnd < c.s.size() && isHexDigit(c.s[codeEnd])) ++codeEnd;
+    if (codeEnd == 0 || codeEnd > kMaxCodeDigits) return false;
     std::size_t end = codeEnd;
-    if (end < c.s.size() && c.s[end] == '|') {
+    if (end < c.s.size() && c.s[end] == kOperandMark) {
         std::size_t digits = 0;
-        while (end + 1 + digits < c.s.size() && Cursor::digitValue(c.s[end + 1 + digits]) >= 0) ++digits;
+        while (end + 1 + digits < c.s.size() && isHexDigit(c.s[end + 1 + digits])) ++digits;
         if (digits != 2 && digits != 4) return false;
         end += 1 + digits;
     }
     rec.code.assign(c.s.substr(0, end));
     c.s.remove_prefix(end);
-    c.literal("  ");
+    c.literal(kGap);
     if (!c.ok) return false;
     rec.description.assign(c.s);
     return true;
@@ -161,16 +173,7 @@ bool parseHeader(std::string_view line, LogRecord& rec) {
 
 bool parseRegisters(std::string_view line, Registers& g) {
     Cursor c{line};
-    c.literal("  EA=").hex(6, g.EA).literal(" PC=").hex(4, g.PC).literal(" A=").hex(2, g.A);
-    c.literal(" B=").hex(2, g.B).literal(" X=").hex(4, g.X).literal(" Y=").hex(4, g.Y);
-    c.literal(" U=").hex(4, g.U).literal(" S=").hex(4, g.S).literal(" DP=").hex(2, g.DP).literal(" CC=");
-    g.CC = 0;
-    for (int i = 0; c.ok && i < 8; ++i) {
-        const char f = c.s.empty() ? '?' : c.s.front();
-        if (f != '0' && f != '1') return false;
-        g.CC = uint8_t(g.CC << 1 | (f - '0'));
-        c.s.remove_prefix(1);
-    }
+    registerLine(c, g);
     return c.done();
 }
 
@@ -186,43 +189,44 @@ bool parseCells(std::string_view line, std::vector<Cell>& cells) {
     return c.ok;
 }
 
-// The cells the writer shows around a register: r-2 .. r+2, none below 0x0000 or above 0xFFFF.
+// The cells read since `begin` become one group.
+void closeGroup(LogRecord& rec, CellGroup::Kind kind, std::string_view title, std::size_t begin,
+                char anchor = 0, uint16_t mark = 0) {
+    rec.groups.push_back({kind, title, anchor, mark, uint32_t(begin), uint32_t(rec.cells.size())});
+}
+
 bool neighbourhoodMatches(const std::vector<Cell>& cells, std::size_t from, uint16_t r) {
     std::size_t i = from;
-    for (int a = int(r) - 2; a <= int(r) + 2; ++a) {
-        if (a < 0 || a > 0xFFFF) continue;
+    for (uint32_t a = neighbourhoodFirst(r); a <= neighbourhoodLast(r); ++a, ++i)
         if (i >= cells.size() || cells[i].address != a) return false;
-        ++i;
-    }
     return i == cells.size();
 }
 
-bool readNeighbourhood(LogReader& r, LogRecord& rec, char name, uint16_t value) {
+// `label` is "  X=" or the like: the register's name between the indent and the '='.
+bool readNeighbourhood(LogReader& r, LogRecord& rec, std::string_view label, uint16_t value) {
     std::string_view line;
     if (!recordLine(r, line)) return false;
-    const std::string prefix = {' ', ' ', name, '='};
     Cursor c{line};
     uint16_t shown = 0;
-    c.literal(prefix).hex(4, shown).literal(" ");
+    c.literal(label).hex(4, shown).literal(" ");
     const std::size_t from = rec.cells.size();
+    const std::string_view name = label.substr(kIndent.size(), label.size() - kIndent.size() - 1);
     if (!c.ok || shown != value || !parseCells(c.s, rec.cells) ||
         !neighbourhoodMatches(rec.cells, from, value)) {
-        malformed(r, std::string("expected the ") + name + " line");
+        malformed(r, "expected the " + std::string(name) + " line");
         return false;
     }
+    closeGroup(rec, CellGroup::Kind::Neighbourhood, label.substr(kIndent.size()), from, name.front(), value);
     return true;
 }
 
-// Lines of cells at fixed addresses: `count` lines of `perLine` cells from `first` on.
-bool readFixedCells(LogReader& r, LogRecord& rec, std::initializer_list<uint16_t> addresses,
-                    const char* what) {
+// One line of cells at fixed addresses.
+bool readCellLine(LogReader& r, LogRecord& rec, std::span<const uint16_t> addresses) {
     std::string_view line;
     if (!recordLine(r, line)) return false;
     const std::size_t from = rec.cells.size();
     bool ok = parseCells(line, rec.cells) && rec.cells.size() - from == addresses.size();
-    for (std::size_t i = 0; ok && i < addresses.size(); ++i)
-        ok = rec.cells[from + i].address == addresses.begin()[i];
-    if (!ok) malformed(r, std::string("expected the ") + what);
+    for (std::size_t i = 0; ok && i < addresses.size(); ++i) ok = rec.cells[from + i].address == addresses[i];
     return ok;
 }
 
@@ -236,59 +240,84 @@ bool readExactLine(LogReader& r, std::string_view text, const char* what) {
     return true;
 }
 
-bool readBuffer(LogReader& r, LogRecord& rec, std::string_view heading, uint16_t start) {
-    if (!readExactLine(r, heading, "a monitor buffer heading")) return false;
-    for (uint16_t a = start; a < start + 10; ++a)
-        if (!readFixedCells(r, rec, {a}, "monitor buffer cells")) return false;
+bool readBuffer(LogReader& r, LogRecord& rec, const MonitorBuffer& buffer) {
+    if (!readExactLine(r, buffer.heading, "a monitor buffer heading")) return false;
+    const std::size_t from = rec.cells.size();
+    for (uint16_t a = buffer.start; a < buffer.start + kBufferCellsShown; ++a) {
+        if (!readCellLine(r, rec, {&a, 1})) {
+            if (r.state == ReadResult::Record) malformed(r, "expected the monitor buffer cells");
+            return false;
+        }
+    }
+    closeGroup(rec, CellGroup::Kind::Buffer, buffer.name, from);
     return true;
 }
 
-// Stack lines from S up to 0x0FFF when 0 < S <= 0x0FFF; `line` ends as the first line after them.
+// The terminal line's cells, then the receive pointers.
+bool readIO(LogReader& r, LogRecord& rec) {
+    const std::size_t from = rec.cells.size();
+    for (const std::span<const uint16_t> addresses : kIOLines) {
+        if (!readCellLine(r, rec, addresses)) {
+            if (r.state == ReadResult::Record)
+                malformed(r, "expected the I/O cells " + hex::text(addresses.front(), 4) +
+                                 (addresses.size() == 2 ? " and " : " to ") + hex::text(addresses.back(), 4));
+            return false;
+        }
+    }
+    closeGroup(rec, CellGroup::Kind::IO, kIOTitle, from);
+    return true;
+}
+
+// Stack lines from S up to the top of the stack page when the layout shows them; `line` ends as the first
+// line after them.
 bool readStack(LogReader& r, LogRecord& rec, std::string_view& line) {
     const uint16_t s = rec.registers.S;
-    uint32_t next = (s != 0 && s <= 0x0FFF) ? s : 0x1000;
+    const uint32_t end = uint32_t(kStackTop) + 1;
+    const std::size_t from = rec.cells.size();
+    uint32_t next = showsStack(s) ? s : end;
     for (;;) {
         if (!recordLine(r, line)) return false;
-        if (line.substr(0, 8) != "  stack[") break;
+        if (line.substr(0, kStackOpen.size()) != kStackOpen) break;
         Cell cell;
         Cursor c{line};
-        c.literal("  stack[").hex(4, cell.address).literal("]=").hex(2, cell.value);
+        c.literal(kStackOpen).hex(4, cell.address).literal(kCellValue).hex(2, cell.value);
         if (!c.done() || cell.address != next) {
-            malformed(r, "expected the stack line for " + hex4(uint16_t(next)));
+            malformed(r, "expected the stack line for " + hex::text(next, 4));
             return false;
         }
         rec.cells.push_back(cell);
         ++next;
     }
-    if (next != 0x1000) {
-        malformed(r, "the stack lines end before 0fff");
+    if (next != end) {
+        malformed(r, "the stack lines end before " + hex::text(kStackTop, 4));
         return false;
     }
+    if (showsStack(s)) closeGroup(rec, CellGroup::Kind::Stack, kStackTitle, from, 'S', s);
     return true;
 }
 
-// The watched cells up to the "  == I/O" line, the same addresses in every record.
+// The watched cells up to the I/O heading, the same addresses in every record.
 bool readWatched(LogReader& r, LogRecord& rec) {
-    rec.watchBegin = rec.cells.size();
+    const std::size_t from = rec.cells.size();
     std::string_view line;
     for (;;) {
         if (!recordLine(r, line)) return false;
-        if (line == "  == I/O") break;
-        if (!parseCells(line, rec.cells) || rec.cells.size() - rec.watchBegin > kMaxWatchedCells) {
-            malformed(r, "expected watched cells (at most 65536) or \"  == I/O\"");
+        if (line == kIOHeading) break;
+        if (!parseCells(line, rec.cells) || rec.cells.size() - from > kMaxWatchedCells) {
+            malformed(r, "expected watched cells (at most " + std::to_string(kMaxWatchedCells) + ") or \"" +
+                             std::string(kIOHeading) + "\"");
             return false;
         }
     }
-    rec.watchEnd = rec.cells.size();
-    const std::size_t count = rec.watchEnd - rec.watchBegin;
+    closeGroup(rec, CellGroup::Kind::Watched, kWatchedTitle, from);
+    const std::size_t count = rec.cells.size() - from;
     if (r.records == 0) {
         r.watchList.resize(count);
-        for (std::size_t i = 0; i < count; ++i) r.watchList[i] = rec.cells[rec.watchBegin + i].address;
+        for (std::size_t i = 0; i < count; ++i) r.watchList[i] = rec.cells[from + i].address;
         return true;
     }
     bool same = count == r.watchList.size();
-    for (std::size_t i = 0; same && i < count; ++i)
-        same = rec.cells[rec.watchBegin + i].address == r.watchList[i];
+    for (std::size_t i = 0; same && i < count; ++i) same = rec.cells[from + i].address == r.watchList[i];
     if (!same) malformed(r, "the watched cells differ from those of the first record");
     return same;
 }
@@ -343,20 +372,20 @@ ReadResult readRecord(LogReader& r, LogRecord& rec) {
         if (!line.empty()) break;
     }
     rec.cells.clear();
+    rec.groups.clear();
     if (!parseHeader(line, rec)) return malformed(r, "expected a record, a line beginning with \">>>\"");
     if (!readExactLine(r, kColumnHeader, "the column header")) return r.state;
     if (!recordLine(r, line)) return r.state;
     if (!parseRegisters(line, rec.registers)) return malformed(r, "expected the register line");
-    const Registers& g = rec.registers;
-    if (!readNeighbourhood(r, rec, 'X', g.X) || !readNeighbourhood(r, rec, 'Y', g.Y) ||
-        !readNeighbourhood(r, rec, 'U', g.U) || !readStack(r, rec, line))
-        return r.state;
-    if (line != "  == indicated") return malformed(r, "expected \"  == indicated\"");
-    if (!readWatched(r, rec) || !readFixedCells(r, rec, {0x8000, 0x8001}, "I/O cells 8000 and 8001") ||
-        !readFixedCells(r, rec, {0x0012, 0x0013, 0x0014, 0x0015}, "I/O cells 0012 to 0015") ||
-        !readBuffer(r, rec, "  -- lrdbf ---", 0x0100) || !readBuffer(r, rec, "  -- lrvbf ---", 0x0300) ||
-        !readBuffer(r, rec, "  -- lprbf ---", 0x0F00))
-        return r.state;
+    bool ok = true;
+    forEachNeighbourhood(rec.registers, [&](std::string_view label, uint16_t value) {
+        ok = ok && readNeighbourhood(r, rec, label, value);
+    });
+    if (!ok || !readStack(r, rec, line)) return r.state;
+    if (line != kWatchedHeading) return malformed(r, "expected \"" + std::string(kWatchedHeading) + "\"");
+    if (!readWatched(r, rec) || !readIO(r, rec)) return r.state;
+    for (const MonitorBuffer& buffer : kMonitorBuffers)
+        if (!readBuffer(r, rec, buffer)) return r.state;
     rec.number = ++r.records;
     return ReadResult::Record;
 }
@@ -381,10 +410,22 @@ std::string mnemonicOf(const LogRecord& record) {
 }
 
 std::string instructionLine(const LogRecord& record) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string line(4, '0');
-    for (int i = 0; i < 4; ++i) line[std::size_t(i)] = kDigits[(record.address >> (12 - 4 * i)) & 0xF];
-    return line + "  " + record.code + "  " + record.description;
+    std::string line;
+    line.reserve(kAddressDigits + 2 * kGap.size() + record.code.size() + record.description.size());
+    hex::append(line, record.address, kAddressDigits);
+    line.append(kGap).append(record.code).append(kGap).append(record.description);
+    return line;
+}
+
+std::string groupTitle(const CellGroup& group) {
+    return std::string(group.title) + (group.anchor ? hex::text(group.mark, 4) : "");
+}
+
+const CellGroup& watchedGroup(const LogRecord& record) {
+    static const CellGroup kNone;
+    for (const CellGroup& group : record.groups)
+        if (group.kind == CellGroup::Kind::Watched) return group;
+    return kNone;
 }
 
 }  // namespace ferrox::trace

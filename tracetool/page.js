@@ -8,19 +8,7 @@
 const REGISTERS = ["EA", "PC", "A", "B", "X", "Y", "U", "S", "DP", "CC"];
 const WORD_REGISTERS = new Set(["EA", "PC", "X", "Y", "U", "S"]);
 const CELLS_FOLLOW = 1 << 10;
-const FLAG_NAMES = "EFHINZVC";
-const MONITOR_CELLS = [
-  ["I/O", [0x8000, 0x8001, 0x0012, 0x0013, 0x0014, 0x0015]],
-  ["lrdbf", range(0x0100, 0x0109)],
-  ["lrvbf", range(0x0300, 0x0309)],
-  ["lprbf", range(0x0f00, 0x0f09)],
-];
-
-function range(first, last) {
-  const out = [];
-  for (let a = first; a <= last; a++) out.push(a);
-  return out;
-}
+const GROUPS_FOLLOW = 1 << 11;
 
 function hex(value, digits) {
   return value.toString(16).padStart(digits, "0");
@@ -44,6 +32,9 @@ function decodeRecords(bytes, meta) {
     instructions: meta.instructions.map(([address, code, description, source]) => ({
       address, code, description, source, mnemonic: description.split(" ")[0],
     })),
+    groups: meta.groups.map(([title, register, ...runs]) => ({ title, register, runs })),
+    groupCount: { record: [], value: [] },  // how many groups each record shows, from where it changes
+    groupPlaces: [],  // per place in the list of groups: from which record on it shows which group
   };
   for (const name of REGISTERS) trace.registers[name] = WORD_REGISTERS.has(name) ? new Uint16Array(n) : new Uint8Array(n);
   const changeRecord = new Int32Array(meta.cells);
@@ -82,9 +73,45 @@ function decodeRecords(bytes, meta) {
         changeValue[changes] = bytes[p + 2];
       }
     }
+    if (mask & GROUPS_FOLLOW) decodeGroups(trace, i, varint);
   }
   trace.cells = indexCellChanges(changeRecord, changeAddress, changeValue, changes);
   return trace;
+}
+
+// Record i's change of groups: their count, then the places that now show another group.
+function decodeGroups(trace, i, varint) {
+  const count = varint();
+  const changed = varint();
+  const { groupCount, groupPlaces } = trace;
+  if (groupCount.value.length === 0 || groupCount.value[groupCount.value.length - 1] !== count) {
+    groupCount.record.push(i);
+    groupCount.value.push(count);
+  }
+  for (let place = 0; place < count; place++) {
+    if (((changed >> place) & 1) === 0) continue;
+    if (!groupPlaces[place]) groupPlaces[place] = { record: [], value: [] };
+    groupPlaces[place].record.push(i);
+    groupPlaces[place].value.push(varint());
+  }
+}
+
+// The value of a list of changes ({record, value}, in record order) at record i: the latest at or
+// before it.
+function valueAt(changes, i) {
+  let lo = 0;
+  let hi = changes.record.length - 1;
+  let found = -1;
+  while (lo <= hi) {
+    const mid = (lo + hi) >> 1;
+    if (changes.record[mid] <= i) {
+      found = mid;
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return found < 0 ? undefined : changes.value[found];
 }
 
 // The changes grouped by address (in record order within each): those of address a are
@@ -130,19 +157,18 @@ function cellAt(trace, address, i) {
   return { value: trace.cells.value[k], changed };
 }
 
-// The cells the log shows around a register: r-2 .. r+2, none below 0000 or above ffff.
-function neighbourhood(r) {
-  return range(Math.max(0, r - 2), Math.min(0xffff, r + 2));
-}
-
-// The groups of cells that record i shows, as the log writes them.
-function shownCells(trace, i) {
-  const reg = (name) => trace.registers[name][i];
-  const groups = ["X", "Y", "U"].map((name) => [`${name}=${hex(reg(name), 4)}`, neighbourhood(reg(name)), reg(name)]);
-  const s = reg("S");
-  if (s !== 0 && s <= 0x0fff) groups.push([`stack from S=${hex(s, 4)}`, range(s, 0x0fff), s]);
-  groups.push(["watch list", trace.meta.watch, -1]);
-  for (const [title, addresses] of MONITOR_CELLS) groups.push([title, addresses, -1]);
+// The groups of cells that record i shows, as the log reader found them: title, addresses, and the
+// address of the register the group is shown around (-1 for none).
+function shownGroups(trace, i) {
+  const count = valueAt(trace.groupCount, i) || 0;
+  const groups = [];
+  for (let place = 0; place < count; place++) {
+    const { title, register, runs } = trace.groups[valueAt(trace.groupPlaces[place], i)];
+    const at = register ? trace.registers[register][i] : 0;
+    const addresses = [];
+    for (let k = 0; k < runs.length; k += 2) for (let n = 0; n < runs[k + 1]; n++) addresses.push(at + runs[k] + n);
+    groups.push([register ? title + hex(at, 4) : title, addresses, register ? at : -1]);
+  }
   return groups;
 }
 
@@ -344,7 +370,7 @@ function drawMemory() {
   element("memory-title").textContent = `memory at record ${i + 1}`;
   const panel = element("memory");
   panel.textContent = "";
-  for (const [title, addresses, register] of shownCells(trace, i)) {
+  for (const [title, addresses, register] of shownGroups(trace, i)) {
     const heading = document.createElement("h3");
     heading.textContent = title;
     const grid = document.createElement("div");

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/hex_text.h"
+
 namespace ferrox::trace {
 namespace {
 
@@ -54,9 +56,7 @@ void printStats(const LogStats& stats, const ListingSource& listing, const std::
     const std::size_t countWidth = std::max<std::size_t>(7, std::to_string(stats.records).size());
     out << "\nbusiest addresses\n  address  " << padded("records", countWidth, true) << "      %  source\n";
     for (uint16_t a : addresses) {
-        char address[5];
-        std::snprintf(address, sizeof address, "%04x", a);
-        std::string line = std::string("  ") + address + "     " +
+        std::string line = "  " + hex::text(a, 4) + "     " +
                            padded(std::to_string(stats.perAddress[a]), countWidth, true) + "  " +
                            percent(stats.perAddress[a], stats.records) + "  " + sourceLine(listing, a);
         line.erase(line.find_last_not_of(' ') + 1);

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/hex_text.h"
+
 namespace ferrox::trace {
 namespace {
 
@@ -27,6 +29,7 @@ constexpr RegisterField kRegisterFields[] = {
     {nullptr, &Registers::DP}, {nullptr, &Registers::CC},
 };
 constexpr uint32_t kCellsFollow = 1 << 10;
+constexpr uint32_t kGroupsFollow = 1 << 11;
 
 uint16_t fieldValue(const Registers& g, std::size_t i) {
     const RegisterField& f = kRegisterFields[i];
@@ -90,9 +93,7 @@ std::string jsonString(std::string_view s) {
             out += '\\';
             out += c;
         } else if (u < 0x20 || c == '<' || c == '>' || c == '&' || u == 0x7F) {
-            char text[8];
-            std::snprintf(text, sizeof text, "\\u%04x", u);
-            out += text;
+            out += "\\u" + hex::text(u, 4);
         } else {
             out += c;
         }
@@ -107,6 +108,23 @@ struct Instruction {
 
 // The state carried from one record to the next while encoding.
 struct Encoder {
+    // The different groups of cells: a key (title, register, then the runs of addresses) gives the
+    // group's number, in the order of `groups`, each the group's JSON.
+    std::unordered_map<std::string, uint32_t> groupNumbers;
+    std::vector<std::string> groups;
+    std::string key;              // reused for every group of every record
+    std::vector<uint32_t> slots;  // the group number in each place as last written
+    std::size_t shownGroups = 0;  // how many places the last written list had
+    std::vector<uint32_t> recordGroups;
+    // The group last numbered in each place: most records show the groups of the record before, and
+    // are found here without building their keys.
+    struct LastGroup {
+        std::string_view title;
+        char anchor = 0;
+        std::vector<int32_t> addresses;  // counted from the register's value when the group has one
+        uint32_t number = 0;
+    };
+    std::vector<LastGroup> lastInPlace;
     std::vector<uint8_t> bytes;
     Registers previous;
     std::array<uint8_t, 0x10000> shown{};
@@ -116,6 +134,88 @@ struct Encoder {
     std::unordered_map<std::string, uint32_t> instructionNumbers;
     std::vector<Instruction> instructions;
 };
+
+// The group's addresses as runs of consecutive addresses, each its first address and its length; the
+// first address counted from the register's value when the group is shown around one.
+template <typename Run>
+void forEachRun(const LogRecord& r, const CellGroup& g, Run run) {
+    for (uint32_t i = g.begin; i < g.end;) {
+        uint32_t n = 1;
+        while (i + n < g.end && r.cells[i + n].address == r.cells[i].address + n) ++n;
+        run(int32_t(r.cells[i].address) - (g.anchor ? int32_t(g.mark) : 0), n);
+        i += n;
+    }
+}
+
+// The group's number in the table of different groups, adding it when it is new. A group shown around
+// a register is the same group wherever the register points, so that a register walking through memory
+// adds nothing to the table.
+uint32_t groupNumber(Encoder& e, const LogRecord& r, const CellGroup& g) {
+    e.key.assign(g.title);
+    e.key.push_back(g.anchor);
+    forEachRun(r, g, [&](int32_t first, uint32_t n) {
+        e.key.append(reinterpret_cast<const char*>(&first), sizeof first);
+        e.key.append(reinterpret_cast<const char*>(&n), sizeof n);
+    });
+    const auto found = e.groupNumbers.find(e.key);
+    if (found != e.groupNumbers.end()) return found->second;
+    std::string json = "[" + jsonString(g.title) + "," + jsonString(g.anchor ? std::string(1, g.anchor) : "");
+    forEachRun(r, g, [&](int32_t first, uint32_t n) {
+        json += "," + std::to_string(first) + "," + std::to_string(n);
+    });
+    const uint32_t number = uint32_t(e.groups.size());
+    e.groups.push_back(json + "]");
+    e.groupNumbers.emplace(e.key, number);
+    return number;
+}
+
+bool sameGroup(const Encoder::LastGroup& last, const LogRecord& r, const CellGroup& g) {
+    // Titles are static text: the same title is almost always the same pointer.
+    const bool sameTitle =
+        last.title.data() == g.title.data() ? last.title.size() == g.title.size() : last.title == g.title;
+    if (!sameTitle || last.anchor != g.anchor || last.addresses.size() != g.end - g.begin) return false;
+    const int32_t base = g.anchor ? int32_t(g.mark) : 0;
+    for (uint32_t i = g.begin; i < g.end; ++i)
+        if (int32_t(r.cells[i].address) - base != last.addresses[i - g.begin]) return false;
+    return true;
+}
+
+uint32_t placedGroupNumber(Encoder& e, const LogRecord& r, std::size_t place, const CellGroup& g) {
+    if (e.lastInPlace.size() <= place) e.lastInPlace.resize(place + 1);
+    Encoder::LastGroup& last = e.lastInPlace[place];
+    if (sameGroup(last, r, g)) return last.number;
+    last.number = groupNumber(e, r, g);
+    last.title = g.title;
+    last.anchor = g.anchor;
+    last.addresses.clear();
+    const int32_t base = g.anchor ? int32_t(g.mark) : 0;
+    for (uint32_t i = g.begin; i < g.end; ++i) last.addresses.push_back(int32_t(r.cells[i].address) - base);
+    return last.number;
+}
+
+// The record's groups by number, and a mask of the places where they differ from those last written;
+// false when the list is the same as the last one written.
+bool groupsChange(Encoder& e, const LogRecord& r, uint64_t& changed) {
+    e.recordGroups.clear();
+    for (std::size_t place = 0; place < r.groups.size(); ++place)
+        e.recordGroups.push_back(placedGroupNumber(e, r, place, r.groups[place]));
+    changed = 0;
+    for (std::size_t s = 0; s < e.recordGroups.size(); ++s)
+        if (s >= e.slots.size() || e.slots[s] != e.recordGroups[s]) changed |= uint64_t(1) << s;
+    return changed != 0 || e.recordGroups.size() != e.shownGroups;
+}
+
+void putGroups(Encoder& e, uint64_t changed) {
+    putVarint(e.bytes, e.recordGroups.size());
+    putVarint(e.bytes, changed);
+    if (e.slots.size() < e.recordGroups.size()) e.slots.resize(e.recordGroups.size());
+    for (std::size_t s = 0; s < e.recordGroups.size(); ++s) {
+        if (!(changed >> s & 1)) continue;
+        putVarint(e.bytes, e.recordGroups[s]);
+        e.slots[s] = e.recordGroups[s];
+    }
+    e.shownGroups = e.recordGroups.size();
+}
 
 bool encodeRecord(Encoder& e, const LogRecord& r) {
     std::string key = instructionLine(r);
@@ -140,6 +240,8 @@ bool encodeRecord(Encoder& e, const LogRecord& r) {
         e.changed.push_back(c);
     }
     if (!e.changed.empty()) mask |= kCellsFollow;
+    uint64_t changedGroups = 0;
+    if (groupsChange(e, r, changedGroups)) mask |= kGroupsFollow;
     putVarint(e.bytes, mask);
     for (std::size_t i = 0; i < std::size(kRegisterFields); ++i) {
         if (!(mask >> i & 1)) continue;
@@ -156,6 +258,7 @@ bool encodeRecord(Encoder& e, const LogRecord& r) {
         }
         e.cells += e.changed.size();
     }
+    if (mask & kGroupsFollow) putGroups(e, changedGroups);
     e.previous = g;
     return true;
 }
@@ -167,6 +270,8 @@ std::string metaJson(const Encoder& e, const LogReader& reader, const ListingSou
                        ",\"cells\":" + std::to_string(e.cells) + ",\n\"watch\":[";
     for (std::size_t i = 0; i < reader.watchList.size(); ++i)
         json += (i ? "," : "") + std::to_string(reader.watchList[i]);
+    json += "],\n\"groups\":[";
+    for (std::size_t i = 0; i < e.groups.size(); ++i) json += (i ? ",\n" : "\n") + e.groups[i];
     json += "],\n\"instructions\":[";
     for (std::size_t i = 0; i < e.instructions.size(); ++i) {
         const Instruction& in = e.instructions[i];

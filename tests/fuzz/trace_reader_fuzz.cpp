@@ -32,7 +32,15 @@ ReadResult readAll(const std::string& text, uint64_t& records) {
         ++records;
         FUZZ_CHECK(r.number == records);
         FUZZ_CHECK(r.cells.size() >= 45);  // 3 cells around each register at least, I/O and buffers
-        FUZZ_CHECK(r.watchEnd - r.watchBegin <= kMaxWatchedCells);
+        const CellGroup& watched = watchedGroup(r);
+        FUZZ_CHECK(watched.end - watched.begin <= kMaxWatchedCells);
+        // The groups cover the cells in order, each cell in one group.
+        uint32_t covered = 0;
+        for (const CellGroup& g : r.groups) {
+            FUZZ_CHECK(g.begin == covered && g.end >= g.begin);
+            covered = g.end;
+        }
+        FUZZ_CHECK(covered == r.cells.size());
         FUZZ_CHECK(r.cells.size() <= 15 + 4095 + kMaxWatchedCells + 36);
     }
     FUZZ_CHECK(readRecord(reader, r) == result);

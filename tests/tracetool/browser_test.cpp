@@ -54,6 +54,8 @@ const std::string kWorkThePage = R"(<script>
     note("clickedRow", rowText(selectedRow()));
     note("memoryTitle", text("memory-title"));
     note("memoryCells", [...document.querySelectorAll("#memory .cell")].map((c) => c.textContent).join("|"));
+    note("memoryHeadings", [...document.querySelectorAll("#memory h3")].map((h) => h.textContent).join("|"));
+    note("markedCells", [...document.querySelectorAll("#memory .cell.register")].map((c) => c.textContent).join("|"));
 
     const series = document.getElementById("plot-series");
     series.value = "X";
@@ -178,6 +180,21 @@ TEST_F(BrowserTest, PageOfATracedExample) {
     std::istringstream cells(shown["memoryCells"]);
     for (std::string cell; std::getline(cells, cell, '|');) panel.insert(cell);
     EXPECT_EQ(panel, cellsOf(clicked)) << shown["memoryCells"];
+    // The groups in the log's order under their titles, each register's own cell marked.
+    const Registers& g = clicked.registers;
+    ASSERT_EQ(g.S, 0x0FFE);
+    char headings[160], marked[80];
+    std::snprintf(headings, sizeof headings,
+                  "X=%04x|Y=%04x|U=%04x|stack from S=0ffe|watch list|I/O|lrdbf|lrvbf|lprbf", g.X, g.Y, g.U);
+    EXPECT_EQ(shown["memoryHeadings"], headings);
+    const auto valueAt = [&](uint16_t address) {
+        for (const Cell& c : clicked.cells)
+            if (c.address == address) return int(c.value);
+        return -1;
+    };
+    std::snprintf(marked, sizeof marked, "%04x %02x|%04x %02x|%04x %02x|0ffe %02x", g.X, valueAt(g.X), g.Y,
+                  valueAt(g.Y), g.U, valueAt(g.U), valueAt(0x0FFE));
+    EXPECT_EQ(shown["markedCells"], marked);
     EXPECT_EQ(shown["plotCaption"].substr(0, shown["plotCaption"].find(',')),
               "X over records 1 to " + std::to_string(records.size()) + ": " +
                   std::to_string(records.size()) + " points");

@@ -78,8 +78,25 @@ TEST_F(LogFixture, EveryFieldOfARecord) {
         0x0F00, 0x0F01, 0x0F02, 0x0F03, 0x0F04, 0x0F05, 0x0F06, 0x0F07, 0x0F08, 0x0F09,  // lprbf
     };
     EXPECT_EQ(cells, wanted);
-    EXPECT_EQ(addresses(r.cells, r.watchBegin, r.watchEnd),
+    const CellGroup& watched = watchedGroup(r);
+    EXPECT_EQ(addresses(r.cells, watched.begin, watched.end),
               (std::vector<uint16_t>{0x1000, 0x1001, 0x0000, 0x0001, 0x0002}));
+    // The groups the log shows them in, with their titles and the cells they cover.
+    struct Group {
+        std::string title;
+        uint32_t begin, end;
+        bool operator==(const Group&) const = default;
+    };
+    std::vector<Group> groups;
+    for (const CellGroup& g : r.groups) groups.push_back({groupTitle(g), g.begin, g.end});
+    const std::vector<Group> wantedGroups = {
+        {"X=0000", 0, 3},       {"Y=fffe", 3, 7}, {"U=ffff", 7, 10}, {"stack from S=0ffc", 10, 14},
+        {"watch list", 14, 19}, {"I/O", 19, 25},  {"lrdbf", 25, 35}, {"lrvbf", 35, 45},
+        {"lprbf", 45, 55},
+    };
+    EXPECT_EQ(groups, wantedGroups);
+    EXPECT_EQ(r.groups[3].anchor, 'S');
+    EXPECT_EQ(r.groups[3].mark, 0x0FFC);
     EXPECT_EQ(r.cells[6].value, 0xFF);   // ffff seen from Y
     EXPECT_EQ(r.cells[10].value, 0xAA);  // the top of the stack
     EXPECT_EQ(r.cells[14].value, 0x86);  // the watched program byte
@@ -121,6 +138,9 @@ TEST_F(LogFixture, ARunInOrder) {
         EXPECT_EQ(records[i].number, i + 1);
         EXPECT_EQ(records[i].address, wanted[i]) << "record " << i + 1;
     }
+    EXPECT_EQ(records[0].groups.size(), 8u) << "no stack group while S is above the stack page";
+    EXPECT_EQ(records[17].groups.size(), 9u);
+    EXPECT_EQ(groupTitle(records[17].groups[3]), "stack from S=0ff7");
     EXPECT_EQ(records[17].registers.S, 0x0FF7);
     EXPECT_EQ(records[17].registers.A, 0x44);
     std::size_t stackCells = 0;
@@ -203,7 +223,14 @@ TEST_F(LogFixture, NotALog) {
         {testing::replacedInRecord(log, 18, "  stack[0ff9]=", "  stack[0ffa]="), 17, "stack line for 0ff9"},
         {testing::replacedInRecord(log, 18, "  stack[0fff]=00\n", ""), 17, "the stack lines end before 0fff"},
         {testing::replacedInRecord(log, 3, "  mem[2000]=", "  mem[2001]="), 2, "watched cells differ"},
-        {testing::replacedInRecord(log, 1, " mem[8001]=", " mem[8002]="), 0, "expected the I/O cells 8000"},
+        {testing::replacedInRecord(log, 1, " mem[8001]=", " mem[8002]="), 0,
+         "line 11: expected the I/O cells 8000 and 8001"},
+        {testing::replacedInRecord(log, 1, " mem[0014]=", " mem[0016]="), 0,
+         "line 12: expected the I/O cells 0012 to 0015"},
+        {testing::replacedInRecord(log, 1, "  == indicated", "  == indicate"), 0,
+         "line 8: expected \"  == indicated\""},
+        {testing::replacedInRecord(log, 2, "  mem[2000]=", "  mem[2000]"), 1,
+         "expected watched cells (at most 65536) or \"  == I/O\""},
         {testing::replacedInRecord(log, 1, "  -- lrvbf ---", "  -- lrvbf --"), 0, "a monitor buffer heading"},
         {testing::replacedInRecord(log, 1, "  mem[0f03]", "  mem[0f04]"), 0, "monitor buffer cells"},
         {"\n>>>1000  12  " + std::string(2000, 'x') + "\n", 0, "line 2: the line is too long for a log"},

@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <map>
+#include <sstream>
 #include <string>
 
+#include "core/hex_text.h"
 #include "log_fixture.h"
 
 namespace ferrox::trace {
@@ -56,6 +58,40 @@ struct PageData {
     }
 };
 
+// The page's table of groups: [title, register, first, length, ...] each.
+struct PageGroup {
+    std::string title, register_;
+    std::vector<int> runs;
+};
+
+std::vector<PageGroup> pageGroups(const std::string& meta) {
+    std::vector<PageGroup> groups;
+    const std::size_t from = meta.find("\"groups\":[");
+    if (from == std::string::npos) return groups;
+    const std::size_t end = meta.find("],\n\"instructions\"", from);
+    std::istringstream entries(meta.substr(from, end - from));
+    for (std::string line; std::getline(entries, line);) {
+        if (line.empty() || line[0] != '[') continue;
+        PageGroup g;
+        std::size_t at = line.find('"') + 1;
+        g.title = line.substr(at, line.find('"', at) - at);
+        at = line.find('"', line.find('"', at) + 1) + 1;
+        g.register_ = line.substr(at, line.find('"', at) - at);
+        std::istringstream numbers(line.substr(line.find('"', at) + 1));
+        for (std::string n; std::getline(numbers, n, ',');)
+            if (n.find_first_of("-0123456789") != std::string::npos)
+                g.runs.push_back(std::stoi(n.substr(n.find_first_of("-0123456789"))));
+        groups.push_back(g);
+    }
+    return groups;
+}
+
+// The register a page group is shown around, by the name the page knows it by.
+uint16_t registerNamed(const Registers& g, const std::string& name) {
+    const std::map<std::string, uint16_t> values = {{"X", g.X}, {"Y", g.Y}, {"U", g.U}, {"S", g.S}};
+    return values.at(name);
+}
+
 struct Page {
     std::string text;
     ViewSummary summary;
@@ -75,24 +111,22 @@ Page pageOf(const std::string& log, const ListingSource& listing = {}) {
     return page;
 }
 
-TEST_F(LogFixture, PageDataGivesBackEveryRecord) {
-    const std::string log = loopLog({0x2000, 0x0FF7});
-    const Page page = pageOf(log);
-    ASSERT_TRUE(page.written) << page.error;
-    EXPECT_EQ(page.summary.records, 18u);
-    EXPECT_FALSE(page.summary.cut);
-
+// Decodes the page of `log` as page.js does and checks every record against the reader's: the
+// instruction, the registers, the value of every shown cell, and the groups of cells with their titles,
+// addresses and marked cell. The page's table of groups is left in `groups`.
+void expectPageGivesBackEveryRecord(const std::string& log, const Page& page,
+                                    std::vector<PageGroup>& groups) {
     PageData data{fromBase64(elementText(page.text, "trace-records"))};
     const std::string meta = elementText(page.text, "trace-meta");
-    EXPECT_NE(meta.find("\"records\":18,\"cut\":false"), std::string::npos) << meta.substr(0, 200);
-    EXPECT_NE(meta.find("\"watch\":[8192,4087]"), std::string::npos);
-
+    groups = pageGroups(meta);
     LogReader reader;
     openLogText(reader, log);
     LogRecord record;
     Registers registers;
     std::map<uint16_t, uint8_t> shown;
     std::vector<std::string> instructions;  // "address,code" in the order the page numbers them
+    std::vector<uint64_t> places;           // the group number shown in each place
+    std::size_t shownGroups = 0;
     while (readRecord(reader, record) == ReadResult::Record) {
         SCOPED_TRACE(record.number);
         const uint64_t instruction = data.varint();
@@ -123,10 +157,67 @@ TEST_F(LogFixture, PageDataGivesBackEveryRecord) {
             ASSERT_TRUE(shown.count(c.address)) << c.address;
             EXPECT_EQ(shown[c.address], c.value) << "cell " << c.address;
         }
+        if (mask >> 11 & 1) {
+            shownGroups = data.varint();
+            const uint64_t changed = data.varint();
+            if (places.size() < shownGroups) places.resize(shownGroups);
+            for (std::size_t place = 0; place < shownGroups; ++place)
+                if (changed >> place & 1) places[place] = data.varint();
+        }
+        // The groups as the page shows them: title, addresses, marked address.
+        ASSERT_EQ(shownGroups, record.groups.size());
+        for (std::size_t place = 0; place < shownGroups; ++place) {
+            SCOPED_TRACE(place);
+            const CellGroup& expected = record.groups[place];
+            ASSERT_LT(places[place], groups.size());
+            const PageGroup& g = groups[places[place]];
+            const bool anchored = !g.register_.empty();
+            const int at = anchored ? registerNamed(record.registers, g.register_) : 0;
+            EXPECT_EQ(g.title + (anchored ? hex::text(uint16_t(at), 4) : ""), groupTitle(expected));
+            EXPECT_EQ(anchored ? at : -1, expected.anchor ? int(expected.mark) : -1);
+            std::vector<int> addresses;
+            for (std::size_t k = 0; k + 1 < g.runs.size(); k += 2)
+                for (int n = 0; n < g.runs[k + 1]; ++n) addresses.push_back(at + g.runs[k] + n);
+            std::vector<int> wanted;
+            for (uint32_t i = expected.begin; i < expected.end; ++i)
+                wanted.push_back(record.cells[i].address);
+            EXPECT_EQ(addresses, wanted);
+        }
     }
+    EXPECT_EQ(reader.records, page.summary.records);
     EXPECT_EQ(data.p, data.bytes.size());
     for (const std::string& key : instructions)
         EXPECT_NE(meta.find("[" + key + ","), std::string::npos) << key;
+}
+
+TEST_F(LogFixture, PageDataGivesBackEveryRecord) {
+    const std::string log = loopLog({0x2000, 0x0FF7});
+    const Page page = pageOf(log);
+    ASSERT_TRUE(page.written) << page.error;
+    EXPECT_EQ(page.summary.records, 18u);
+    EXPECT_FALSE(page.summary.cut);
+    const std::string meta = elementText(page.text, "trace-meta");
+    EXPECT_NE(meta.find("\"records\":18,\"cut\":false"), std::string::npos) << meta.substr(0, 200);
+    EXPECT_NE(meta.find("\"watch\":[8192,4087]"), std::string::npos);
+    std::vector<PageGroup> groups;
+    expectPageGivesBackEveryRecord(log, page, groups);
+}
+
+// X walks up through ffff and on from 0000: its group changes shape at each end of memory and keeps it
+// in between, so the table holds each shape once, however far the register walks.
+TEST_F(LogFixture, PageGroupsOfAWalkingRegister) {
+    const std::vector<uint8_t> walk = {0x30, 0x01, 0x20, 0xFC};  // LEAX 1,X; BRA back
+    const std::string log = writtenLog(walk, 40, {}, [](Cpu& cpu) { cpu.X = 0xFFF0; });
+    const Page page = pageOf(log);
+    ASSERT_TRUE(page.written) << page.error;
+    std::vector<PageGroup> groups;
+    expectPageGivesBackEveryRecord(log, page, groups);
+    std::vector<std::string> xShapes;
+    for (const PageGroup& g : groups)
+        if (g.register_ == "X")
+            xShapes.push_back(g.title + std::to_string(g.runs.at(0)) + "," + std::to_string(g.runs.at(1)));
+    // Whole, then ffff one and two above cut off, then 0000 two and one below left blank, then whole.
+    EXPECT_EQ(xShapes, (std::vector<std::string>{"X=-2,5", "X=-2,4", "X=-2,3", "X=0,3", "X=-1,4"}));
 }
 
 TEST_F(LogFixture, NoTextCanCloseTheDataElement) {
