@@ -1,9 +1,9 @@
 #include "core/instruction_cycle.h"
 
-#include <cstdio>
 #include <ostream>
 #include <utility>
 
+#include "core/hex_text.h"
 #include "core/operation.h"
 
 namespace ferrox {
@@ -74,10 +74,10 @@ int lengthOf(const CodeEntry& e, uint8_t postbyte) {
 
 // The line is the board's own, byte for byte (scripts compare against it).
 [[gnu::noinline, gnu::cold]] void reportUnsupported(Cpu& cpu, uint32_t code) {
-    char line[48];
-    const int n = std::snprintf(line, sizeof line, "ERROR in dec_exec : %04x %08x\n", cpu.PC,
-                                unsigned(maskedCode(code)));
-    cpu.console->write(line, n);
+    char line[] = "ERROR in dec_exec : pppp cccccccc\n";
+    hex::put(line + 20, cpu.PC, 4);
+    hex::put(line + 25, maskedCode(code), 8);
+    cpu.console->write(line, sizeof line - 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/hex_text.h"
 #include "core/instruction_cycle.h"
 #include "core/instruction_table.h"
 #include "core/registers.h"
@@ -101,7 +102,7 @@ void writeBytes(std::FILE* out, const char* label, const int* values, int count)
     for (int i = 0; i < count; ++i) {
         if (i % 16 == 0)
             std::fprintf(out, i == 0 ? "%-8sFCB     " : "\n        FCB     ", i == 0 ? label : "");
-        std::fprintf(out, "%s$%02x", i % 16 ? "," : "", values[i] & 0xFF);
+        std::fprintf(out, "%s$%s", i % 16 ? "," : "", hex::text(uint32_t(values[i] & 0xFF), 2).c_str());
     }
     std::fprintf(out, "\n");
 }
