@@ -11,33 +11,21 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/temporary_folder.h"
+
 namespace ferrox::testing {
 
 // The monitor's start-up line, the first thing every session prints.
 inline const std::string kBanner = "ferrox 6809 monitor - commands: d m s g b k c t r u (h explains them)\n";
 
 struct SessionFixture : ::testing::Test {
-    std::filesystem::path folder;
+    TemporaryFolder temporary{"ferrox_session"};
+    std::filesystem::path folder = temporary.path;
 
-    SessionFixture() {
-        folder = std::filesystem::temp_directory_path() /
-                 ("ferrox_session_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        std::filesystem::copy_file(FERROX_RUN_FOLDER "/kernrom.obj", folder / "kernrom.obj");
-    }
-    ~SessionFixture() override { std::filesystem::remove_all(folder); }
+    SessionFixture() { std::filesystem::copy_file(FERROX_RUN_FOLDER "/kernrom.obj", folder / "kernrom.obj"); }
 
-    void writeFile(const std::string& name, const std::string& text) const {
-        std::ofstream(folder / name, std::ios::binary) << text;
-    }
-    std::string readFile(const std::string& name) const {
-        std::ifstream in(folder / name, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    void writeFile(const std::string& name, const std::string& text) const { temporary.write(name, text); }
+    std::string readFile(const std::string& name) const { return temporary.read(name); }
     void copyExample(const std::string& name) const {
         std::filesystem::copy_file(std::filesystem::path(FERROX_RUN_FOLDER) / name, folder / name,
                                    std::filesystem::copy_options::overwrite_existing);

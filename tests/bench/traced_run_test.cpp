@@ -22,6 +22,8 @@
 #include "board/board.h"
 #include "core/cpu.h"
 #include "formats/listing.h"
+#include "tests/support/register_text.h"
+#include "tests/support/temporary_folder.h"
 
 namespace ferrox::testing {
 namespace {
@@ -69,30 +71,14 @@ struct Outcome {
     std::string registers;
 };
 
-std::string registersOf(const Cpu& c) {
-    char text[128];
-    std::snprintf(text, sizeof text,
-                  "A=%02x B=%02x DP=%02x CC=%02x X=%04x Y=%04x U=%04x S=%04x PC=%04x EA=%04x d=%u", c.A, c.B,
-                  c.DP, packCC(c), c.X, c.Y, c.U, c.S, c.PC, c.EA, unsigned(c.description));
-    return text;
-}
-
 // A private folder that holds the monitor and the programs with the listings of one kind.
 class TracedRunTest : public ::testing::Test {
   protected:
-    fs::path folder, previous = fs::current_path();
+    TemporaryFolder temporary{"ferrox_traced"};
+    fs::path folder = temporary.path, previous = fs::current_path();
 
-    void SetUp() override {
-        folder =
-            fs::temp_directory_path() / ("ferrox_traced_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder);
-        fs::current_path(folder);
-    }
-    void TearDown() override {
-        fs::current_path(previous);
-        fs::remove_all(folder);
-    }
+    void SetUp() override { fs::current_path(folder); }
+    void TearDown() override { fs::current_path(previous); }
 
     void place(Listing listing) {
         fs::copy_file(fs::path(FERROX_RUN_FOLDER) / "kernrom.obj", folder / "kernrom.obj",
@@ -121,7 +107,7 @@ class TracedRunTest : public ::testing::Test {
         r.console = out.str();
         for (const char* name : {"odd.log", "sum.log", "hello.log"})
             r.logs.push_back(readFile(folder / name));
-        r.registers = registersOf(board->machine.cpu);
+        r.registers = registerText(board->machine.cpu);
         for (const char* name : {"odd.log", "sum.log", "hello.log"}) fs::remove(folder / name);
         return r;
     }
@@ -197,7 +183,7 @@ TEST_F(TracedRunTest, BenchmarkProgramsLogWhatLoggedStepsLog) {
                 Outcome r;
                 r.console = rig->out.str();
                 r.logs.push_back(readFile(folder / "bench.log"));
-                r.registers = registersOf(board.machine.cpu);
+                r.registers = registerText(board.machine.cpu);
                 return r;
             };
             const Outcome logged = traced(false);

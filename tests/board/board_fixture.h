@@ -11,6 +11,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "tests/support/temporary_folder.h"
 
 namespace ferrox::testing {
 
@@ -18,35 +19,22 @@ struct BoardFixture : ::testing::Test {
     std::istringstream input;
     std::ostringstream output;
     Board board{Console{input, output, false}};
-    std::filesystem::path folder;
+    TemporaryFolder temporary{"ferrox_board"};
+    std::filesystem::path folder = temporary.path;
     std::filesystem::path previousFolder = std::filesystem::current_path();
 
     BoardFixture() {
-        folder = std::filesystem::temp_directory_path() /
-                 ("ferrox_board_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
         std::filesystem::current_path(folder);
         board.machine.cpu.console = &output;
     }
-    ~BoardFixture() override {
-        std::filesystem::current_path(previousFolder);
-        std::filesystem::remove_all(folder);
-    }
+    ~BoardFixture() override { std::filesystem::current_path(previousFolder); }
 
     void type(const std::string& text) {
         input.str(text);
         input.clear();
     }
-    void writeFile(const std::string& name, const std::string& text) {
-        std::ofstream(folder / name, std::ios::binary) << text;
-    }
-    std::string readFile(const std::string& name) {
-        std::ifstream in(folder / name, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    void writeFile(const std::string& name, const std::string& text) { temporary.write(name, text); }
+    std::string readFile(const std::string& name) { return temporary.read(name); }
     // The bytes from `from` up to (not including) the bridge's cursor.
     std::string receivedSince(uint16_t from) {
         std::string s;

@@ -15,6 +15,7 @@
 #include "formats/input_file.h"
 #include "formats/listing.h"
 #include "formats/object_program.h"
+#include "tests/support/temporary_folder.h"
 
 namespace ferrox {
 namespace {
@@ -180,11 +181,8 @@ TEST(HostileStreams, AFolderReadAsAFileIsEmpty) {
 }
 
 struct FileFixture : ::testing::Test {
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("ferrox_files_" + std::to_string(::getpid()));
-    FileFixture() { std::filesystem::create_directories(folder); }
-    ~FileFixture() override { std::filesystem::remove_all(folder); }
-    std::string path(const char* name) const { return (folder / name).string(); }
+    testing::TemporaryFolder folder{"ferrox_files"};
+    std::string path(const char* name) const { return folder.file(name); }
 };
 
 TEST_F(FileFixture, OnlyRegularFilesOpen) {

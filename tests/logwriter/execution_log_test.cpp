@@ -11,6 +11,7 @@
 
 #include "core/descriptions.h"
 #include "core/instruction_cycle.h"
+#include "tests/support/temporary_folder.h"
 
 namespace ferrox {
 namespace {
@@ -18,19 +19,10 @@ namespace {
 struct LogFixture : ::testing::Test {
     Memory memory;
     Cpu cpu{memory};
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() /
-        ("ferrox_log_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log");
+    testing::TemporaryFolder folder{"ferrox_log"};
+    std::filesystem::path path = folder.path / "prog.log";
 
-    ~LogFixture() override { std::filesystem::remove(path); }
-
-    std::string contents() const {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string contents() const { return folder.read("prog.log"); }
 
     // One record for the instruction at PC, written the way the run loop writes it.
     std::string record(const std::vector<uint16_t>& watch = {}) {

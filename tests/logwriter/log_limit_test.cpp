@@ -10,6 +10,7 @@
 
 #include "core/instruction_cycle.h"
 #include "logwriter/execution_log.h"
+#include "tests/support/temporary_folder.h"
 
 namespace ferrox {
 namespace {
@@ -18,9 +19,8 @@ struct LogLimitFixture : ::testing::Test {
     Memory memory;
     Cpu cpu{memory};
     std::ostringstream console;
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("ferrox_log_limit_" + std::to_string(::getpid()) + "_" +
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log");
+    testing::TemporaryFolder folder{"ferrox_log_limit"};
+    std::filesystem::path path = folder.path / "prog.log";
 
     LogLimitFixture() {
         cpu.console = &console;
@@ -29,7 +29,6 @@ struct LogLimitFixture : ::testing::Test {
         memory.bytes[0x1002] = 0xFD;
         cpu.PC = 0x1000;
     }
-    ~LogLimitFixture() override { std::filesystem::remove(path); }
 
     // Logs one instruction; false when the limit stopped the log.
     bool logStep(ExecutionLog& log) {

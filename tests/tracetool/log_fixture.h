@@ -14,6 +14,7 @@
 #include "core/cpu.h"
 #include "core/instruction_cycle.h"
 #include "logwriter/execution_log.h"
+#include "tests/support/temporary_folder.h"
 
 namespace ferrox::trace::testing {
 
@@ -25,28 +26,12 @@ inline const std::vector<uint8_t> kLoopProgram = {0x8E, 0x20, 0x00, 0x86, 0x41, 
 constexpr int kLoopSteps = 18;  // through the NOP
 
 struct LogFixture : ::testing::Test {
-    std::filesystem::path folder;
+    ferrox::testing::TemporaryFolder temporary{"ferrox_trace"};
+    std::filesystem::path folder = temporary.path;
 
-    LogFixture() {
-        folder = std::filesystem::temp_directory_path() /
-                 ("ferrox_trace_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
-    ~LogFixture() override { std::filesystem::remove_all(folder); }
-
-    std::string path(const std::string& name) const { return (folder / name).string(); }
-
-    void writeFile(const std::string& name, const std::string& text) const {
-        std::ofstream(folder / name, std::ios::binary) << text;
-    }
-    std::string readFile(const std::string& name) const {
-        std::ifstream in(folder / name, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string path(const std::string& name) const { return temporary.file(name); }
+    void writeFile(const std::string& name, const std::string& text) const { temporary.write(name, text); }
+    std::string readFile(const std::string& name) const { return temporary.read(name); }
 
     // The log text of `steps` steps of `program` at 0x1000, with the watch list given; `prepare` may
     // change memory or registers first. Every step is logged.
