@@ -233,8 +233,8 @@ struct Builder {
     void indexed(std::string_view inner, bool indirect) {
         const uint16_t code = request.instruction->opcodes.idx;
         if (code == kNone) return fail(name() + " has no indexed mode");
-        const std::size_t comma = inner.find(',');
-        const std::string_view offsetText = trim(inner.substr(0, comma));
+        const std::size_t comma = topLevelComma(inner);
+        const std::string_view offsetText = trimOperand(inner.substr(0, comma));
         std::string_view base = trim(inner.substr(comma + 1));
 
         int decrements = 0, increments = 0;
@@ -303,39 +303,23 @@ struct Builder {
         operand(e.value, 2);
     }
 
-    static bool hasTopLevelComma(std::string_view text) {
-        int depth = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const char c = text[i];
-            if (c == '\'')
-                i += (i + 2 < text.size() && text[i + 2] == '\'') ? 2 : 1;
-            else if (c == '(')
-                ++depth;
-            else if (c == ')')
-                --depth;
-            else if (c == ',' && depth == 0)
-                return true;
-        }
-        return false;
-    }
-
     void memory(std::string_view text) {
         if (text.front() == '[') {
             if (text.back() != ']') return fail("missing ']'");
-            const std::string_view inner = trim(text.substr(1, text.size() - 2));
+            const std::string_view inner = trimOperand(text.substr(1, text.size() - 2));
             if (inner.empty()) return fail("empty [ ]");
-            if (hasTopLevelComma(inner)) return indexed(inner, true);
+            if (topLevelComma(inner) != std::string_view::npos) return indexed(inner, true);
             std::string_view address = inner;
             if (address.front() == '>') address.remove_prefix(1);
             return extendedIndirect(address);
         }
-        if (hasTopLevelComma(text)) return indexed(text, false);
+        if (topLevelComma(text) != std::string_view::npos) return indexed(text, false);
         directOrExtended(text);
     }
 
     void encode() {
         const Instruction& in = *request.instruction;
-        const std::string_view text = trim(request.operand);
+        const std::string_view text = trimOperand(request.operand);
         switch (in.semantics.kind) {
             case Kind::Inherent:
                 if (in.opcodes.inh != kNone) return opcode(in.opcodes.inh);
