@@ -141,14 +141,13 @@ ExpressionContext expressionContext(const Pass& pass) {
     ExpressionContext context;
     context.lookup = [&pass](std::string_view name) { return lookupSymbol(pass, name); };
     context.location = pass.pc;
-    if (pass.options->as9) {
-        context.leftToRight = true;
-        // Not yet defined in this pass, or defined from a symbol that was not.
-        context.isForward = [&pass](std::string_view name) {
-            const auto it = pass.symbols.find(name);
-            return it == pass.symbols.end() || it->second.forward;
-        };
-    }
+    context.leftToRight = pass.options->as9;
+    // Not yet defined in this pass, or defined from a symbol that was not: its value was unknown in the
+    // first pass (the long form of --as9, and no zero-offset form for "ZERO,X").
+    context.isForward = [&pass](std::string_view name) {
+        const auto it = pass.symbols.find(name);
+        return it == pass.symbols.end() || it->second.forward;
+    };
     return context;
 }
 

@@ -56,9 +56,9 @@ struct Builder {
         return force == 0 && request.forwardReferencesLong && e.forward ? '>' : force;
     }
     // An 8-bit offset is signed: 200 fits the byte but is taken as -56.
-    void checkOffset8(int64_t offset, bool known) {
+    void checkOffset8(int64_t offset, bool known, const std::string& what = "offset") {
         if (known && (offset < -128 || offset > 127))
-            warn("offset " + std::to_string(offset) + " does not fit a signed 8-bit offset: taken as " +
+            warn(what + " " + std::to_string(offset) + " does not fit a signed 8-bit offset: taken as " +
                  std::to_string(int8_t(offset)));
     }
 
@@ -144,7 +144,10 @@ struct Builder {
         }
         if (registerWidth(codes[0]) != registerWidth(codes[1]))
             return fail("registers " + items[0] + " and " + items[1] + " differ in size");
-        if (codes[0] == codes[1]) return fail(name() + " needs two different registers");
+        // A legal code of the MC6809 that ferrox's processor refuses, as it refuses DAA.
+        if (codes[0] == codes[1])
+            warn("ferrox does not run '" + lowercase(request.spelling) + " " + lowercase(items[0]) + "," +
+                 lowercase(items[1]) + "': the simulator reports its code as an unknown instruction");
         opcode(request.instruction->opcodes.reg);
         out.bytes.push_back(uint8_t(codes[0] << 4 | codes[1]));
     }
@@ -175,6 +178,14 @@ struct Builder {
         const Evaluation e = evaluate(offsetText);
         force = forceFor(force, e);
         const int codeLength = (indexedOpcode > 0xFF ? 2 : 1) + 1;
+        // "0,X" is the zero-offset form, as Motorola's assemblers take it, and so is an offset that is
+        // zero through symbols defined above. A forward symbol keeps the sizes of the mode: its value
+        // was not known when the first pass chose the size.
+        if (force == 0 && e.known && !e.forward && e.value == 0 && codeLength >= request.minimumSize) {
+            opcode(indexedOpcode);
+            out.bytes.push_back(uint8_t(pb | postbyte::Zero | (indirect ? kIndirect : 0)));
+            return;
+        }
         // 0: five-bit offset in the postbyte, else the number of offset bytes.
         int width = 2;
         if (force == '<')
@@ -216,10 +227,9 @@ struct Builder {
             width = 1;
         if (width < 2 && codeLength + width < request.minimumSize) width = 2;
         const int64_t offset = offsetFor(width);
-        // A label out of reach of the forced short form is as wrong as a branch out of reach.
-        if (width == 1 && fromLabel && e.known && (offset < -128 || offset > 127))
-            fail("'<' on " + std::string(trim(offsetText)) + ",pcr: offset " + std::to_string(offset) +
-                 " does not reach in 8 bits");
+        // A forced short form keeps the low bits of an offset out of reach, as every truncation does.
+        if (width == 1 && fromLabel)
+            checkOffset8(offset, e.known, "'<' on " + std::string(trim(offsetText)) + ",pcr: offset");
         else if (width == 1)
             checkOffset8(offset, e.known);
         else if (!fromLabel)

@@ -1,6 +1,7 @@
 // Conventions of the classic sources, each line with its bytes worked out by hand from the data sheet:
 // character constants, strings in byte lists and quoted indexed offsets (one operand scanner reads
-// quotes for all of them).
+// quotes for all of them), the zero-offset form of "0,X", forced short offsets that do not fit, and
+// EXG/TFR of a register with itself.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -93,6 +94,143 @@ const LineCase kQuotedOffsets[] = {
 
 TEST(ClassicConventions, QuotedIndexedOffsets) {
     for (const LineCase& c : kQuotedOffsets) expectBytes(c);
+}
+
+// A source (after " org $1000"), assembled in the default mode or with --as9: its every message and the
+// bytes it emits, in listing order.
+struct SourceCase {
+    const char* source;
+    bool as9;
+    const char* messages;
+    std::vector<uint8_t> bytes;
+};
+
+void expectAssembly(const SourceCase& c) {
+    AssemblyOptions options;
+    options.as9 = c.as9;
+    const Assembly a = assemble({"t.asm", " org $1000\n" + std::string(c.source) + "\n"}, options);
+    const std::string row = std::string("[") + c.source + "]" + (c.as9 ? " --as9" : "");
+    EXPECT_EQ(allMessages(a), c.messages) << row;
+    EXPECT_EQ(emittedBytes(a), c.bytes) << row;
+}
+
+// A zero offset written out is the zero-offset form, postbyte 1RR00100 (1RR10100 indirect); so is one
+// that is zero through a symbol defined above. A forward symbol keeps the sizes of its mode, and a
+// written '<' or '>' forces its size.
+const SourceCase kZeroOffsets[] = {
+    {" lda 0,x", false, "", {0xA6, 0x84}},
+    {" lda 0,y", false, "", {0xA6, 0xA4}},
+    {" ldd 0,u", false, "", {0xEC, 0xC4}},
+    {" sty 0,s", false, "", {0x10, 0xAF, 0xE4}},
+    {" lda 0 , x  comment", false, "", {0xA6, 0x84}},
+    {" lda $00,x", false, "", {0xA6, 0x84}},
+    {" lda 1-1,x", false, "", {0xA6, 0x84}},
+    {" lda [0,x]", false, "", {0xA6, 0x94}},
+    {" ldx [0,s]", false, "", {0xAE, 0xF4}},
+    {" lda 0,x", true, "", {0xA6, 0x84}},
+    {" lda [0,u]", true, "", {0xA6, 0xD4}},
+    {"zero equ 0\n lda zero,x", false, "", {0xA6, 0x84}},
+    {"zero equ 0\n lda [zero,y]", false, "", {0xA6, 0xB4}},
+    {"zero equ 0\n lda zero,x", true, "", {0xA6, 0x84}},
+    // forward: the default mode takes the shortest offset, --as9 the 16-bit one
+    {" lda fwd,x\nfwd equ 0", false, "", {0xA6, 0x00}},
+    {" lda [fwd,x]\nfwd equ 0", false, "", {0xA6, 0x98, 0x00}},
+    {" lda fwd,x\nfwd equ 0", true, "", {0xA6, 0x89, 0x00, 0x00}},
+    {" lda [fwd,x]\nfwd equ 0", true, "", {0xA6, 0x99, 0x00, 0x00}},
+    {"z equ later-later\n lda z,x\nlater nop", false, "", {0xA6, 0x00, 0x12}},
+    // forced sizes
+    {" lda <0,x", false, "", {0xA6, 0x88, 0x00}},
+    {" lda >0,x", false, "", {0xA6, 0x89, 0x00, 0x00}},
+    {" lda [<0,x]", false, "", {0xA6, 0x98, 0x00}},
+    {" lda [>0,y]", true, "", {0xA6, 0xB9, 0x00, 0x00}},
+    // not an index register of the form: unchanged
+    {" lda 0,pc", false, "", {0xA6, 0x8C, 0x00}},
+    {" lda ,x", false, "", {0xA6, 0x84}},
+    {" lda 1,x", false, "", {0xA6, 0x01}},
+};
+
+TEST(ClassicConventions, ZeroOffsets) {
+    for (const SourceCase& c : kZeroOffsets) expectAssembly(c);
+}
+
+// '<' on an offset that does not fit 8 bits keeps the low byte, with a warning.
+const SourceCase kForcedShortOffsets[] = {
+    {" lda <far,pcr\n org $1200\nfar nop",
+     false,
+     "t.asm:2: warning: '<' on far,pcr: offset 509 does not fit a signed 8-bit offset: taken as -3\n",
+     {0xA6, 0x8C, 0xFD, 0x12}},
+    {"back nop\n org $1100\n ldx [<back,pcr]",
+     false,
+     "t.asm:4: warning: '<' on back,pcr: offset -259 does not fit a signed 8-bit offset: taken as -3\n",
+     {0x12, 0xAE, 0x9C, 0xFD}},
+    {" lda <far,pcr\n org $1200\nfar nop",
+     true,
+     "t.asm:2: warning: '<' on far,pcr: offset 509 does not fit a signed 8-bit offset: taken as -3\n",
+     {0xA6, 0x8C, 0xFD, 0x12}},
+    {" lda <-129,pc",
+     false,
+     "t.asm:2: warning: offset -129 does not fit a signed 8-bit offset: taken as 127\n",
+     {0xA6, 0x8C, 0x7F}},
+    {" lda <200,x",
+     false,
+     "t.asm:2: warning: offset 200 does not fit a signed 8-bit offset: taken as -56\n",
+     {0xA6, 0x88, 0xC8}},
+    {" lda [<300,y]",
+     false,
+     "t.asm:2: warning: offset 300 does not fit a signed 8-bit offset: taken as 44\n",
+     {0xA6, 0xB8, 0x2C}},
+    // in reach, and '>': no warning
+    {" lda <near,pcr\nnear nop", false, "", {0xA6, 0x8C, 0x00, 0x12}},
+    {" lda >near,pcr\nnear nop", false, "", {0xA6, 0x8D, 0x00, 0x00, 0x12}},
+};
+
+TEST(ClassicConventions, ForcedShortOffsetsThatDoNotFit) {
+    for (const SourceCase& c : kForcedShortOffsets) expectAssembly(c);
+}
+
+// EXG and TFR of a register with itself: legal codes, which ferrox's processor refuses.
+const SourceCase kSameRegisterPairs[] = {
+    {" tfr a,a",
+     false,
+     "t.asm:2: warning: ferrox does not run 'tfr a,a': the simulator reports its code as an unknown "
+     "instruction\n",
+     {0x1F, 0x88}},
+    {" EXG X,X",
+     false,
+     "t.asm:2: warning: ferrox does not run 'exg x,x': the simulator reports its code as an unknown "
+     "instruction\n",
+     {0x1E, 0x11}},
+    {" tfr d,d",
+     false,
+     "t.asm:2: warning: ferrox does not run 'tfr d,d': the simulator reports its code as an unknown "
+     "instruction\n",
+     {0x1F, 0x00}},
+    {" exg cc, cc",
+     false,
+     "t.asm:2: warning: ferrox does not run 'exg cc,cc': the simulator reports its code as an unknown "
+     "instruction\n",
+     {0x1E, 0xAA}},
+    {" tfr pc,pc",
+     false,
+     "t.asm:2: warning: ferrox does not run 'tfr pc,pc': the simulator reports its code as an unknown "
+     "instruction\n",
+     {0x1F, 0x55}},
+    {" tfr dp,dp",
+     false,
+     "t.asm:2: warning: ferrox does not run 'tfr dp,dp': the simulator reports its code as an unknown "
+     "instruction\n",
+     {0x1F, 0xBB}},
+    {" exg s,s",
+     false,
+     "t.asm:2: warning: ferrox does not run 'exg s,s': the simulator reports its code as an unknown "
+     "instruction\n",
+     {0x1E, 0x44}},
+    // two different registers: no warning
+    {" tfr a,b", false, "", {0x1F, 0x89}},
+};
+
+TEST(ClassicConventions, TransferOfARegisterToItself) {
+    for (const SourceCase& c : kSameRegisterPairs) expectAssembly(c);
 }
 
 }  // namespace
