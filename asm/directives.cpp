@@ -61,6 +61,7 @@ void setValue(Pass& pass, int64_t value) { pass.out.listing[pass.currentLine].va
 
 void org(Pass& pass, const Statement& s, std::string_view operand) {
     if (const auto v = knownValue(pass, operand, 0, 0xFFFF, "ORG address")) pass.pc = uint16_t(*v);
+    pass.placed[int(pass.segment)] = true;
     setValue(pass, pass.pc);
     if (!s.fields.label.empty()) defineLabel(pass, s.fields.label, pass.pc, SymbolKind::Label);
 }

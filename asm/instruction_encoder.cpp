@@ -37,6 +37,7 @@ struct Builder {
 
     Evaluation evaluate(std::string_view text) {
         Evaluation e = assembler::evaluate(text, *request.context);
+        if (!e.error.empty() && out.error.empty()) out.expressionFailed = true;
         if (!e.error.empty()) fail(e.error);
         if (!e.known && out.unknownSymbol.empty()) out.unknownSymbol = e.unknownSymbol;
         return e;

@@ -185,8 +185,10 @@ SourceLine splitLine(std::string_view text) {
     return line;
 }
 
-std::string operandOf(std::string_view rest, OperandStyle style) {
-    std::string operand;
+namespace {
+
+// The operand at the start of `rest` into `operand`; returns where it ended (the comment follows).
+std::size_t scanOperand(std::string_view rest, OperandStyle style, std::string& operand) {
     bool lastWasLiteral = false;
     bool itemStart = true;       // nothing but white space since the start or a separating ','
     std::size_t literalEnd = 0;  // a blank before here is a character constant, not trailing space
@@ -221,7 +223,36 @@ std::string operandOf(std::string_view rest, OperandStyle style) {
         ++i;
     }
     while (operand.size() > literalEnd && isBlank(operand.back())) operand.pop_back();
+    return i;
+}
+
+}  // namespace
+
+std::string operandOf(std::string_view rest, OperandStyle style) {
+    std::string operand;
+    scanOperand(rest, style, operand);
     return operand;
+}
+
+std::string_view commentOf(std::string_view rest, OperandStyle style) {
+    std::string operand;
+    return trim(rest.substr(scanOperand(rest, style, operand)));
+}
+
+bool operatorOpensWord(std::string_view operand, std::string_view word) {
+    for (std::size_t i = 0; i < operand.size(); ++i) {
+        if (const std::optional<Quoted> q = quotedAt(operand, i, OperandStyle::Expressions, false)) {
+            i = q->end - 1;
+            continue;
+        }
+        if (std::string_view("+-*/").find(operand[i]) == std::string_view::npos) continue;
+        const std::size_t next = skipBlanks(operand, i + 1);
+        if (next == operand.size() || !(std::isalpha(static_cast<unsigned char>(operand[next])) ||
+                                        operand[next] == '_' || operand[next] == '.'))
+            continue;
+        return word.empty() || operand.find(word, next) != std::string_view::npos;
+    }
+    return false;
 }
 
 std::vector<std::string> splitItems(std::string_view operand, OperandStyle style) {

@@ -56,6 +56,12 @@ std::string_view trimOperand(std::string_view text);
 
 // The operand at the start of `rest`, without the comment that follows it.
 std::string operandOf(std::string_view rest, OperandStyle style);
+// The comment after that operand, trimmed (with its ';' or '*' when it has one).
+std::string_view commentOf(std::string_view rest, OperandStyle style);
+
+// Whether an operand holds a '+', '-', '*' or '/' followed by a word, as a comment that starts with an
+// operator ("#$0F -BCD digit") is read into the operand; with `word`, that word comes after it.
+bool operatorOpensWord(std::string_view operand, std::string_view word);
 
 // The comma-separated items of an operand, each trimmed; quotes and parentheses keep their commas.
 std::vector<std::string> splitItems(std::string_view operand, OperandStyle style);
