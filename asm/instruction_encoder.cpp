@@ -176,9 +176,21 @@ struct Builder {
 
     void indexedOffset(uint8_t pb, std::string_view offsetText, bool indirect, uint16_t indexedOpcode) {
         char force = takeForce(offsetText);
+        // "<<n,R" forces the 5-bit offset in the postbyte, the only way to write a 5-bit offset of 0.
+        const bool fiveBits = force == '<' && !offsetText.empty() && offsetText[0] == '<';
+        if (fiveBits) offsetText.remove_prefix(1);
         const Evaluation e = evaluate(offsetText);
         force = forceFor(force, e);
         const int codeLength = (indexedOpcode > 0xFF ? 2 : 1) + 1;
+        if (fiveBits) {
+            if (indirect) return fail("a 5-bit offset has no indirect form");
+            if (e.known && (e.value < -16 || e.value > 15))
+                warn("offset " + std::to_string(e.value) + " does not fit a signed 5-bit offset: taken as " +
+                     std::to_string(int((e.value & 0x1F) ^ 0x10) - 16));
+            opcode(indexedOpcode);
+            out.bytes.push_back(uint8_t(pb | (e.value & 0x1F)));
+            return;
+        }
         // "0,X" is the zero-offset form, as Motorola's assemblers take it, and so is an offset that is
         // zero through symbols defined above. A forward symbol keeps the sizes of the mode: its value
         // was not known when the first pass chose the size.

@@ -258,17 +258,20 @@ bool operatorOpensWord(std::string_view operand, std::string_view word) {
 std::vector<std::string> splitItems(std::string_view operand, OperandStyle style) {
     std::vector<std::string> items;
     std::string item;
+    bool itemStart = true;  // the item holds nothing but white space yet
     auto finishItem = [&] {
         items.emplace_back(trimOperand(item));
         item.clear();
+        itemStart = true;
     };
     int depth = 0;
     std::size_t i = 0;
     while (i < operand.size()) {
         const char c = operand[i];
-        if (const std::optional<Quoted> q = quotedAt(operand, i, style, depth == 0 && trim(item).empty())) {
+        if (const std::optional<Quoted> q = quotedAt(operand, i, style, depth == 0 && itemStart)) {
             item.append(operand.substr(i, q->end - i));
             i = q->end;
+            itemStart = false;
             continue;
         }
         if (c == ',' && depth == 0) {
@@ -279,6 +282,7 @@ std::vector<std::string> splitItems(std::string_view operand, OperandStyle style
         if (c == '(' || c == '[') ++depth;
         if ((c == ')' || c == ']') && depth > 0) --depth;
         item += c;
+        itemStart = itemStart && isBlank(c);
         ++i;
     }
     if (!items.empty() || !trim(item).empty()) finishItem();

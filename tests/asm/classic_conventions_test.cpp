@@ -153,6 +153,29 @@ TEST(ClassicConventions, ZeroOffsets) {
     for (const SourceCase& c : kZeroOffsets) expectAssembly(c);
 }
 
+// "<<" forces the 5-bit offset in the postbyte (0RRnnnnn), so that the 5-bit offset of 0 can still be
+// written; a value that does not fit keeps its low five bits, with a warning.
+const SourceCase kFiveBitOffsets[] = {
+    {" lda <<0,x", false, "", {0xA6, 0x00}},
+    {" lda <<$00,y", false, "", {0xA6, 0x20}},
+    {" lda <<-16,u", false, "", {0xA6, 0x50}},
+    {" lda <<15,s", false, "", {0xA6, 0x6F}},
+    {" lda <<fwd,x\nfwd equ 0", true, "", {0xA6, 0x00}},
+    {" lda <<16,x",
+     false,
+     "t.asm:2: warning: offset 16 does not fit a signed 5-bit offset: taken as -16\n",
+     {0xA6, 0x10}},
+    {" lda <<-17,y",
+     false,
+     "t.asm:2: warning: offset -17 does not fit a signed 5-bit offset: taken as 15\n",
+     {0xA6, 0x2F}},
+    {" lda [<<0,x]", false, "t.asm:2: error: a 5-bit offset has no indirect form\n", {}},
+};
+
+TEST(ClassicConventions, FiveBitOffsetsForced) {
+    for (const SourceCase& c : kFiveBitOffsets) expectAssembly(c);
+}
+
 // '<' on an offset that does not fit 8 bits keeps the low byte, with a warning.
 const SourceCase kForcedShortOffsets[] = {
     {" lda <far,pcr\n org $1200\nfar nop",
