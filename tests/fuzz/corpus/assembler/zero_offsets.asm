@@ -11,6 +11,8 @@ BACK    LDA 0,X
         LDA <0,X
         LDA >0,X
         LDA [<0,U]
+        LDA <<0,X
+        LDB <<-16,Y
         LDA 1-1,S
         LDA <FAR,PCR
         LDX [<BACK,PCR]
