@@ -5,6 +5,7 @@
 #include "asm/instruction_encoder.h"
 #include "asm/mnemonics.h"
 #include "asm/pass.h"
+#include "asm/register_names.h"
 
 namespace ferrox::assembler {
 
@@ -19,6 +20,75 @@ std::string hex4(unsigned v) {
     char text[8];
     std::snprintf(text, sizeof text, "$%04x", v & 0xFFFF);
     return text;
+}
+
+constexpr const char* kCommentHint =
+    " (a comment after an operand needs a space before it and must not start with an operator; use ';')";
+
+bool isIndexRegisterName(std::string_view name) {
+    const std::string key = lowercase(name);
+    return indexRegisterField(key) || key == "pc" || key == "pcr";
+}
+
+// The words of a comment, split at white space and commas.
+std::vector<std::string> wordsOf(std::string_view text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : std::string(text) + ' ') {
+        if (c == ' ' || c == '\t' || c == ',') {
+            if (!word.empty()) words.push_back(std::move(word));
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    return words;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& w : words) text += (text.empty() ? "" : ",") + w;
+    return text;
+}
+
+// "PSHS A B" pushes A alone: white space ends the operand and B is read as a comment. So does "LDA 5 X"
+// load from address 5. When the comment is itself the registers that would complete the operand, the
+// programmer most likely meant a comma.
+void warnOperandEndedEarly(Pass& pass, const Statement& s, const Mnemonic& m, const std::string& operand) {
+    if (!m.fixedOperand.empty() || operand.empty()) return;
+    const std::string_view comment = commentOf(s.fields.rest, OperandStyle::Expressions);
+    const std::vector<std::string> words = wordsOf(comment);
+    if (words.empty()) return;
+    const Kind kind = m.instruction->semantics.kind;
+    if (kind == Kind::RegisterList || kind == Kind::RegisterPair) {
+        const std::vector<std::string> items = splitItems(operand, OperandStyle::Expressions);
+        if (kind == Kind::RegisterPair && (items.size() != 1 || words.size() != 1)) return;
+        for (const std::string& word : words) {
+            const bool known = kind == Kind::RegisterList ? stackListBits(word, 0).has_value()
+                                                          : transferRegister(word).has_value();
+            if (!known) return;
+            for (const std::string& item : items)
+                if (lowercase(item) == lowercase(word)) return;  // a comment about the list, not more of it
+        }
+        return report(
+            pass, Severity::Warning,
+            "register list ends at '" + operand + "'; did you mean '" + operand + "," + joined(words) + "'?");
+    }
+    const bool memoryOperand = kind != Kind::Inherent && kind != Kind::ShortBranch &&
+                               kind != Kind::LongBranch && m.instruction->opcodes.idx != kNone;
+    if (memoryOperand && operand[0] != '#' && topLevelComma(operand) == std::string_view::npos &&
+        words.size() == 1 && isIndexRegisterName(words[0]))
+        report(pass, Severity::Warning,
+               "operand ends at '" + operand + "'; did you mean '" + operand + "," + words[0] + "'?");
+}
+
+// "LDD [X]" names no symbol X: the register needs its comma.
+std::optional<std::string> indirectRegisterMessage(std::string_view operand, const std::string& unknown) {
+    const std::string_view text = trimOperand(operand);
+    if (!isIndexRegisterName(unknown) || text.size() < 2 || text.front() != '[' || text.back() != ']' ||
+        trim(text.substr(1, text.size() - 2)) != unknown)
+        return std::nullopt;
+    return "indirect through a register needs a comma: '[," + unknown + "]'";
 }
 
 void assembleInstruction(Pass& pass, const Statement& s, const Mnemonic& m) {
@@ -41,10 +111,14 @@ void assembleInstruction(Pass& pass, const Statement& s, const Mnemonic& m) {
         .forwardReferencesLong = pass.options->as9,
         .minimumSize = sized ? (*pass.previousSizes)[index] : 0};
     const Encoding e = encodeInstruction(request);
+    warnOperandEndedEarly(pass, s, m, operand);
     if (!e.error.empty())
-        report(pass, Severity::Error, e.error);
+        report(pass, Severity::Error,
+               e.expressionFailed ? expressionErrorMessage(e.error, operand) : e.error);
     else if (!e.unknownSymbol.empty())
-        report(pass, Severity::Error, "undefined symbol '" + e.unknownSymbol + "'");
+        report(pass, Severity::Error,
+               indirectRegisterMessage(operand, e.unknownSymbol)
+                   .value_or(undefinedSymbolMessage(pass, e.unknownSymbol, operand)));
     else
         for (const std::string& warning : e.warnings) report(pass, Severity::Warning, warning);
     if (!m.instruction->executed)
@@ -53,6 +127,14 @@ void assembleInstruction(Pass& pass, const Statement& s, const Mnemonic& m) {
                    "': the simulator reports its code as an unknown instruction");
     pass.sizes.push_back(int(e.bytes.size()));
     emit(pass, e.bytes);
+}
+
+// "  LOOP LDA #1": an indented word that is no mnemonic, followed by one, is a label out of its column.
+bool labelIndented(const Pass& pass, const Statement& s, std::string_view text) {
+    if (!s.fields.label.empty() || text.empty() || (text[0] != ' ' && text[0] != '\t')) return false;
+    const std::string next = lowercase(splitLine(" " + s.fields.rest).mnemonic);
+    return !next.empty() && (findMnemonic(next) || isDirective(next) || isConditionalDirective(next) ||
+                             pass.macros.count(next) != 0);
 }
 
 void callMacro(Pass& pass, const Statement& s, const Macro& macro) {
@@ -102,6 +184,16 @@ void reportAtEnd(Pass& pass, Diagnostic d) {
     pass.out.diagnostics.push_back(std::move(d));
 }
 
+// Code before the first ORG is worth a warning once the source assembles: with errors, it would only
+// add to what the programmer has to read first.
+void reportUnplaced(Pass& pass) {
+    if (!pass.unplaced || hasErrors(pass.out.diagnostics)) return;
+    const Pass::Unplaced& u = *pass.unplaced;
+    std::vector<std::string>& messages = pass.out.listing[u.line].messages;
+    messages.insert(messages.begin() + std::ptrdiff_t(u.message), formatDiagnostic(u.diagnostic));
+    pass.out.diagnostics.insert(pass.out.diagnostics.begin() + std::ptrdiff_t(u.position), u.diagnostic);
+}
+
 void runPass(Pass& pass, const SourceFile& source) {
     pass.including = {source.name};
     for (const Definition& d : pass.options->definitions) {
@@ -118,16 +210,21 @@ void runPass(Pass& pass, const SourceFile& source) {
 
 }  // namespace
 
-void report(Pass& pass, Severity severity, const std::string& message) {
-    if (severity == Severity::Warning && pass.options->warnings == WarningMode::Silent) return;
+std::optional<Diagnostic> diagnosticOf(const Pass& pass, Severity severity, const std::string& message) {
+    if (severity == Severity::Warning && pass.options->warnings == WarningMode::Silent) return std::nullopt;
     if (severity == Severity::Warning && pass.options->warnings == WarningMode::AsErrors)
         severity = Severity::Error;
     const Statement* s = pass.statement;
-    Diagnostic d{s ? s->file : "", s ? s->number : 0, severity,
-                 s && !s->macro.empty() ? "in macro '" + s->macro + "': " + message : message};
+    return Diagnostic{s ? s->file : "", s ? s->number : 0, severity,
+                      s && !s->macro.empty() ? "in macro '" + s->macro + "': " + message : message};
+}
+
+void report(Pass& pass, Severity severity, const std::string& message) {
+    std::optional<Diagnostic> d = diagnosticOf(pass, severity, message);
+    if (!d) return;
     if (pass.currentLine < pass.out.listing.size())
-        pass.out.listing[pass.currentLine].messages.push_back(formatDiagnostic(d));
-    pass.out.diagnostics.push_back(std::move(d));
+        pass.out.listing[pass.currentLine].messages.push_back(formatDiagnostic(*d));
+    pass.out.diagnostics.push_back(std::move(*d));
 }
 
 std::optional<int64_t> lookupSymbol(const Pass& pass, std::string_view name) {
@@ -141,24 +238,43 @@ ExpressionContext expressionContext(const Pass& pass) {
     ExpressionContext context;
     context.lookup = [&pass](std::string_view name) { return lookupSymbol(pass, name); };
     context.location = pass.pc;
-    if (pass.options->as9) {
-        context.leftToRight = true;
-        // Not yet defined in this pass, or defined from a symbol that was not.
-        context.isForward = [&pass](std::string_view name) {
-            const auto it = pass.symbols.find(name);
-            return it == pass.symbols.end() || it->second.forward;
-        };
-    }
+    context.leftToRight = pass.options->as9;
+    // Not yet defined in this pass, or defined from a symbol that was not: its value was unknown in the
+    // first pass (the long form of --as9, and no zero-offset form for "ZERO,X").
+    context.isForward = [&pass](std::string_view name) {
+        const auto it = pass.symbols.find(name);
+        return it == pass.symbols.end() || it->second.forward;
+    };
     return context;
 }
 
 Evaluation evaluateOperand(Pass& pass, std::string_view text) {
     const Evaluation e = evaluate(text, expressionContext(pass));
     if (!e.error.empty())
-        report(pass, Severity::Error, e.error);
+        report(pass, Severity::Error, expressionErrorMessage(e.error, text));
     else if (!e.known)
-        report(pass, Severity::Error, "undefined symbol '" + e.unknownSymbol + "'");
+        report(pass, Severity::Error, undefinedSymbolMessage(pass, e.unknownSymbol, text));
     return e;
+}
+
+std::string undefinedSymbolMessage(Pass& pass, const std::string& name, std::string_view operand) {
+    const std::string message = "undefined symbol '" + name + "'";
+    // The pass before holds every symbol of a source that settles, so only its names are searched;
+    // they are folded once a pass, when a message first needs them.
+    if (pass.previous && !pass.previousByFoldedName) {
+        pass.previousByFoldedName.emplace();
+        for (const auto& [defined, symbol] : *pass.previous)
+            pass.previousByFoldedName->emplace(lowercase(defined), defined);
+    }
+    if (pass.previousByFoldedName)
+        if (const auto it = pass.previousByFoldedName->find(lowercase(name));
+            it != pass.previousByFoldedName->end())
+            return message + " (did you mean '" + it->second + "'?)";
+    return operatorOpensWord(operand, name) ? message + kCommentHint : message;
+}
+
+std::string expressionErrorMessage(const std::string& error, std::string_view operand) {
+    return operatorOpensWord(operand, "") ? error + kCommentHint : error;
 }
 
 void emit(Pass& pass, const std::vector<uint8_t>& bytes) {
@@ -178,6 +294,14 @@ void emit(Pass& pass, const std::vector<uint8_t>& bytes) {
         return;
     }
     if (!line.address) line.address = pass.pc;
+    if (!pass.placed[int(pass.segment)] && !pass.unplaced) {
+        if (const auto d = diagnosticOf(pass, Severity::Warning,
+                                        "no ORG: the code starts at " + hex4(pass.pc) +
+                                            ", in the monitor's memory; programs for the board start at "
+                                            "USERRAM ($1000)"))
+            pass.unplaced =
+                Pass::Unplaced{*d, pass.currentLine, line.messages.size(), pass.out.diagnostics.size()};
+    }
     bool overlap = false;
     for (uint8_t b : bytes) {
         overlap = overlap || pass.out.written[pass.pc];
@@ -255,7 +379,9 @@ void assembleLine(Pass& pass, const std::string& file, int number, std::string_v
         callMacro(pass, s, it->second);
     } else {
         if (!s.fields.label.empty()) defineLabel(pass, s.fields.label, pass.pc, SymbolKind::Label);
-        report(pass, Severity::Error, "unknown mnemonic '" + s.fields.mnemonic + "'");
+        report(pass, Severity::Error,
+               "unknown mnemonic '" + s.fields.mnemonic + "'" +
+                   (labelIndented(pass, s, text) ? " (a label starts in the first column)" : ""));
     }
 
     pass.statement = outer;
@@ -278,6 +404,7 @@ Assembly assemble(const SourceFile& source, const AssemblyOptions& options) {
                 reportAtEnd(pass,
                             {source.name, 1, Severity::Error,
                              "addresses did not settle after " + std::to_string(kMaxPasses) + " passes"});
+            reportUnplaced(pass);
             pass.out.symbols = std::move(pass.symbols);
             pass.out.passes = number;
             pass.out.as9 = options.as9;

@@ -11,7 +11,7 @@ namespace ferrox::assembler {
 
 namespace {
 
-enum class OperandUse : uint8_t { None, Expressions, DelimitedText };
+enum class OperandUse : uint8_t { None, Expressions, ByteList, DelimitedText };
 enum class LabelUse : uint8_t { Location, Assigned, MacroName, NewLocation };
 
 using Handler = void (*)(Pass&, const Statement&, std::string_view operand);
@@ -61,6 +61,7 @@ void setValue(Pass& pass, int64_t value) { pass.out.listing[pass.currentLine].va
 
 void org(Pass& pass, const Statement& s, std::string_view operand) {
     if (const auto v = knownValue(pass, operand, 0, 0xFFFF, "ORG address")) pass.pc = uint16_t(*v);
+    pass.placed[int(pass.segment)] = true;
     setValue(pass, pass.pc);
     if (!s.fields.label.empty()) defineLabel(pass, s.fields.label, pass.pc, SymbolKind::Label);
 }
@@ -137,15 +138,22 @@ void appendValue(Pass& pass, std::vector<uint8_t>& bytes, std::string_view item,
     bytes.push_back(uint8_t(e.value));
 }
 
+// An item of a byte list that is a string: "text", or 'text' of two or more characters.
+bool isByteListString(std::string_view item) {
+    const std::optional<Quoted> q = quotedAt(item, 0, OperandStyle::ByteList, true);
+    return q && q->text && q->end == item.size();
+}
+
 void fcb(Pass& pass, const Statement&, std::string_view operand) {
     std::vector<uint8_t> bytes;
-    for (const std::string& item : splitItems(operand, OperandStyle::Expressions)) {
+    for (const std::string& item : splitItems(operand, OperandStyle::ByteList)) {
         if (item.empty()) {
             report(pass, Severity::Error, "empty item in data list");
             bytes.push_back(0);
-        } else if (item.front() == '"') {
-            const bool closed = item.size() >= 2 && item.back() == '"';
-            if (!closed) report(pass, Severity::Error, "missing closing '\"'");
+        } else if (isByteListString(item)) {
+            const char quote = item.front();
+            const bool closed = item.size() >= 2 && item.back() == quote;
+            if (!closed) report(pass, Severity::Error, std::string("missing closing '") + quote + "'");
             bytes.insert(bytes.end(), item.begin() + 1, closed ? item.end() - 1 : item.end());
         } else {
             appendValue(pass, bytes, item, 1);
@@ -286,8 +294,8 @@ constexpr Directive kDirectives[] = {
     {"ds", rmb, OperandUse::Expressions, LabelUse::Location},
     {"align", align, OperandUse::Expressions, LabelUse::Location},
     {"end", end, OperandUse::Expressions, LabelUse::Location},
-    {"fcb", fcb, OperandUse::Expressions, LabelUse::Location},
-    {"db", fcb, OperandUse::Expressions, LabelUse::Location},
+    {"fcb", fcb, OperandUse::ByteList, LabelUse::Location},
+    {"db", fcb, OperandUse::ByteList, LabelUse::Location},
     {"fdb", fdb, OperandUse::Expressions, LabelUse::Location},
     {"dw", fdb, OperandUse::Expressions, LabelUse::Location},
     {"fcc", fcc, OperandUse::DelimitedText, LabelUse::Location},
@@ -307,6 +315,12 @@ constexpr Directive kDirectives[] = {
     {"page", ignored, OperandUse::None, LabelUse::Location},
     {"spc", ignored, OperandUse::None, LabelUse::Location},
 };
+
+OperandStyle operandStyle(OperandUse use) {
+    if (use == OperandUse::ByteList) return OperandStyle::ByteList;
+    if (use == OperandUse::DelimitedText) return OperandStyle::DelimitedText;
+    return OperandStyle::Expressions;
+}
 
 const Directive* findDirective(std::string_view mnemonic) {
     for (const Directive& d : kDirectives)
@@ -381,10 +395,7 @@ void runConditionalDirective(Pass& pass, const Statement& s) {
 void runDirective(Pass& pass, const Statement& s) {
     const Directive& d = *findDirective(s.mnemonic);
     const std::string operand =
-        d.operand == OperandUse::None
-            ? std::string()
-            : operandOf(s.fields.rest, d.operand == OperandUse::DelimitedText ? OperandStyle::DelimitedText
-                                                                              : OperandStyle::Expressions);
+        d.operand == OperandUse::None ? std::string() : operandOf(s.fields.rest, operandStyle(d.operand));
     if (d.label == LabelUse::Location && !s.fields.label.empty())
         defineLabel(pass, s.fields.label, pass.pc, SymbolKind::Label);
     d.run(pass, s, operand);

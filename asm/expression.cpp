@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "asm/source_line.h"
+
 namespace ferrox::assembler {
 
 bool isSymbolStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
@@ -144,13 +146,13 @@ struct Parser {
             v = number(8, start, end);
             pos = end;
         } else if (c == '\'') {
-            if (pos + 1 >= text.size()) {
+            const std::size_t end = characterConstantEnd(text, pos);
+            if (end == pos + 1) {
                 fail("missing character after '");
                 pos = text.size();
             } else {
                 v = static_cast<unsigned char>(text[pos + 1]);
-                pos += 2;
-                if (pos < text.size() && text[pos] == '\'') ++pos;
+                pos = end;
             }
         } else if (c == '*') {
             ++pos;

@@ -37,6 +37,7 @@ struct Builder {
 
     Evaluation evaluate(std::string_view text) {
         Evaluation e = assembler::evaluate(text, *request.context);
+        if (!e.error.empty() && out.error.empty()) out.expressionFailed = true;
         if (!e.error.empty()) fail(e.error);
         if (!e.known && out.unknownSymbol.empty()) out.unknownSymbol = e.unknownSymbol;
         return e;
@@ -56,9 +57,9 @@ struct Builder {
         return force == 0 && request.forwardReferencesLong && e.forward ? '>' : force;
     }
     // An 8-bit offset is signed: 200 fits the byte but is taken as -56.
-    void checkOffset8(int64_t offset, bool known) {
+    void checkOffset8(int64_t offset, bool known, const std::string& what = "offset") {
         if (known && (offset < -128 || offset > 127))
-            warn("offset " + std::to_string(offset) + " does not fit a signed 8-bit offset: taken as " +
+            warn(what + " " + std::to_string(offset) + " does not fit a signed 8-bit offset: taken as " +
                  std::to_string(int8_t(offset)));
     }
 
@@ -144,7 +145,10 @@ struct Builder {
         }
         if (registerWidth(codes[0]) != registerWidth(codes[1]))
             return fail("registers " + items[0] + " and " + items[1] + " differ in size");
-        if (codes[0] == codes[1]) return fail(name() + " needs two different registers");
+        // A legal code of the MC6809 that ferrox's processor refuses, as it refuses DAA.
+        if (codes[0] == codes[1])
+            warn("ferrox does not run '" + lowercase(request.spelling) + " " + lowercase(items[0]) + "," +
+                 lowercase(items[1]) + "': the simulator reports its code as an unknown instruction");
         opcode(request.instruction->opcodes.reg);
         out.bytes.push_back(uint8_t(codes[0] << 4 | codes[1]));
     }
@@ -171,9 +175,29 @@ struct Builder {
 
     void indexedOffset(uint8_t pb, std::string_view offsetText, bool indirect, uint16_t indexedOpcode) {
         char force = takeForce(offsetText);
+        // "<<n,R" forces the 5-bit offset in the postbyte, the only way to write a 5-bit offset of 0.
+        const bool fiveBits = force == '<' && !offsetText.empty() && offsetText[0] == '<';
+        if (fiveBits) offsetText.remove_prefix(1);
         const Evaluation e = evaluate(offsetText);
         force = forceFor(force, e);
         const int codeLength = (indexedOpcode > 0xFF ? 2 : 1) + 1;
+        if (fiveBits) {
+            if (indirect) return fail("a 5-bit offset has no indirect form");
+            if (e.known && (e.value < -16 || e.value > 15))
+                warn("offset " + std::to_string(e.value) + " does not fit a signed 5-bit offset: taken as " +
+                     std::to_string(int((e.value & 0x1F) ^ 0x10) - 16));
+            opcode(indexedOpcode);
+            out.bytes.push_back(uint8_t(pb | (e.value & 0x1F)));
+            return;
+        }
+        // "0,X" is the zero-offset form, as Motorola's assemblers take it, and so is an offset that is
+        // zero through symbols defined above. A forward symbol keeps the sizes of the mode: its value
+        // was not known when the first pass chose the size.
+        if (force == 0 && e.known && !e.forward && e.value == 0 && codeLength >= request.minimumSize) {
+            opcode(indexedOpcode);
+            out.bytes.push_back(uint8_t(pb | postbyte::Zero | (indirect ? kIndirect : 0)));
+            return;
+        }
         // 0: five-bit offset in the postbyte, else the number of offset bytes.
         int width = 2;
         if (force == '<')
@@ -215,10 +239,9 @@ struct Builder {
             width = 1;
         if (width < 2 && codeLength + width < request.minimumSize) width = 2;
         const int64_t offset = offsetFor(width);
-        // A label out of reach of the forced short form is as wrong as a branch out of reach.
-        if (width == 1 && fromLabel && e.known && (offset < -128 || offset > 127))
-            fail("'<' on " + std::string(trim(offsetText)) + ",pcr: offset " + std::to_string(offset) +
-                 " does not reach in 8 bits");
+        // A forced short form keeps the low bits of an offset out of reach, as every truncation does.
+        if (width == 1 && fromLabel)
+            checkOffset8(offset, e.known, "'<' on " + std::string(trim(offsetText)) + ",pcr: offset");
         else if (width == 1)
             checkOffset8(offset, e.known);
         else if (!fromLabel)
@@ -232,8 +255,8 @@ struct Builder {
     void indexed(std::string_view inner, bool indirect) {
         const uint16_t code = request.instruction->opcodes.idx;
         if (code == kNone) return fail(name() + " has no indexed mode");
-        const std::size_t comma = inner.find(',');
-        const std::string_view offsetText = trim(inner.substr(0, comma));
+        const std::size_t comma = topLevelComma(inner);
+        const std::string_view offsetText = trimOperand(inner.substr(0, comma));
         std::string_view base = trim(inner.substr(comma + 1));
 
         int decrements = 0, increments = 0;
@@ -302,39 +325,23 @@ struct Builder {
         operand(e.value, 2);
     }
 
-    static bool hasTopLevelComma(std::string_view text) {
-        int depth = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const char c = text[i];
-            if (c == '\'')
-                i += (i + 2 < text.size() && text[i + 2] == '\'') ? 2 : 1;
-            else if (c == '(')
-                ++depth;
-            else if (c == ')')
-                --depth;
-            else if (c == ',' && depth == 0)
-                return true;
-        }
-        return false;
-    }
-
     void memory(std::string_view text) {
         if (text.front() == '[') {
             if (text.back() != ']') return fail("missing ']'");
-            const std::string_view inner = trim(text.substr(1, text.size() - 2));
+            const std::string_view inner = trimOperand(text.substr(1, text.size() - 2));
             if (inner.empty()) return fail("empty [ ]");
-            if (hasTopLevelComma(inner)) return indexed(inner, true);
+            if (topLevelComma(inner) != std::string_view::npos) return indexed(inner, true);
             std::string_view address = inner;
             if (address.front() == '>') address.remove_prefix(1);
             return extendedIndirect(address);
         }
-        if (hasTopLevelComma(text)) return indexed(text, false);
+        if (topLevelComma(text) != std::string_view::npos) return indexed(text, false);
         directOrExtended(text);
     }
 
     void encode() {
         const Instruction& in = *request.instruction;
-        const std::string_view text = trim(request.operand);
+        const std::string_view text = trimOperand(request.operand);
         switch (in.semantics.kind) {
             case Kind::Inherent:
                 if (in.opcodes.inh != kNone) return opcode(in.opcodes.inh);

@@ -37,6 +37,7 @@ struct Encoding {
     std::vector<uint8_t>
         bytes;  // the whole form taken, even with an out-of-range value; empty when none fits
     std::string error;
+    bool expressionFailed = false;      // the error is that of an expression of the operand
     std::string unknownSymbol;          // a symbol in the operand has no value
     std::vector<std::string> warnings;  // what was taken other than as written (a truncated value)
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,16 @@ struct Pass {
     uint16_t segmentPcs[kSegments] = {};  // the counters of the segments not in use
     uint8_t directPage = 0;
     bool directPageGiven = false;  // by SETDP or DIRECT above the line
+    bool placed[kSegments] = {};   // an ORG set the segment's location counter
+    // The first bytes emitted where no ORG placed them, kept until the end of the pass: the warning
+    // goes where they were emitted, and only into a source without errors.
+    struct Unplaced {
+        Diagnostic diagnostic;
+        std::size_t line = 0;      // index in out.listing
+        std::size_t message = 0;   // index in that line's messages
+        std::size_t position = 0;  // index in out.diagnostics
+    };
+    std::optional<Unplaced> unplaced;
     bool ended = false;
     bool runaway = false;  // a limit on one pass was reached: more passes would only repeat it
     int includeDepth = 0;
@@ -70,18 +81,29 @@ struct Pass {
     long bytes = 0;
     std::vector<int> sizes;  // bytes of each instruction, in the order the pass met them
 
+    // The symbols of the pass before by their lowercase names, made when a message first needs them.
+    std::optional<std::map<std::string, std::string, std::less<>>> previousByFoldedName;
+
     Assembly out;
     std::size_t currentLine = 0;  // index in out.listing of the line being assembled
     const Statement* statement = nullptr;
 };
 
 void report(Pass& pass, Severity severity, const std::string& message);
+// A diagnostic of the current line, as report() makes it; nullopt for a warning that is silenced.
+std::optional<Diagnostic> diagnosticOf(const Pass& pass, Severity severity, const std::string& message);
 
 std::optional<int64_t> lookupSymbol(const Pass& pass, std::string_view name);
 ExpressionContext expressionContext(const Pass& pass);
 
 // Evaluates an expression of the current line; reports a malformed one or an undefined symbol.
 Evaluation evaluateOperand(Pass& pass, std::string_view text);
+
+// "undefined symbol 'puts'", with a hint where one is likely: a defined symbol that differs only in
+// case, or a comment that started with an operator and was read into `operand`.
+std::string undefinedSymbolMessage(Pass& pass, const std::string& name, std::string_view operand);
+// An expression's error, with the hint about comments read into `operand` where that is likely.
+std::string expressionErrorMessage(const std::string& error, std::string_view operand);
 
 // Places bytes at the location counter (wrapping past 0xFFFF) and lists them on the current line.
 void emit(Pass& pass, const std::vector<uint8_t>& bytes);

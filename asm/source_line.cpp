@@ -61,30 +61,6 @@ bool continuesAfterBlank(const std::string& operand, bool lastWasLiteral, std::s
     return isOperatorChar(c);
 }
 
-// Copies a quoted or delimited text starting at text[i] (the opening character) and returns the index
-// after its closing character, or the end of the text when it has none.
-std::size_t copyQuoted(std::string_view text, std::size_t i, std::string& out) {
-    const char delimiter = text[i];
-    out += delimiter;
-    ++i;
-    while (i < text.size() && text[i] != delimiter) out += text[i++];
-    if (i < text.size()) out += text[i++];
-    return i;
-}
-
-// 'c and 'c' character constants.
-std::size_t copyCharacter(std::string_view text, std::size_t i, std::string& out) {
-    out += text[i++];
-    if (i < text.size()) out += text[i++];
-    if (i < text.size() && text[i] == '\'') out += text[i++];
-    return i;
-}
-
-bool atItemStart(const std::string& operand) {
-    const std::string_view t = trim(operand);
-    return t.empty() || t.back() == ',';
-}
-
 // "FCC ;PRI;": a ';' that opens a text closed by another ';' on the line is a delimiter, not a comment.
 bool opensDelimitedText(std::string_view text, std::size_t i) {
     return text.find(text[i], i + 1) != std::string_view::npos;
@@ -107,6 +83,76 @@ std::string_view trim(std::string_view text) {
 
 bool startsExpression(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '$' || c == '%' || c == '_' || c == '(';
+}
+
+std::size_t characterConstantEnd(std::string_view text, std::size_t i) {
+    if (i + 1 >= text.size()) return i + 1;
+    return i + 2 < text.size() && text[i + 2] == '\'' ? i + 3 : i + 2;
+}
+
+namespace {
+
+// The index after the closing `delimiter` of a text opened at text[i], or the end of the text.
+std::size_t closingEnd(std::string_view text, std::size_t i, char delimiter) {
+    const std::size_t close = text.find(delimiter, i + 1);
+    return close == std::string_view::npos ? text.size() : close + 1;
+}
+
+bool endsItem(std::string_view text, std::size_t i) {
+    return i >= text.size() || text[i] == ',' || text[i] == ';' || isBlank(text[i]);
+}
+
+// 'MINE' in a byte list: a quote, two or more characters and a quote that ends the item. Anything
+// else that starts with a quote ('A', 'A, ''' and 'a+1) is a character constant.
+std::optional<std::size_t> byteListStringEnd(std::string_view text, std::size_t i) {
+    if (i + 2 >= text.size() || text[i + 2] == '\'') return std::nullopt;
+    const std::size_t close = text.find('\'', i + 2);
+    if (close == std::string_view::npos || !endsItem(text, close + 1)) return std::nullopt;
+    return close + 1;
+}
+
+}  // namespace
+
+std::optional<Quoted> quotedAt(std::string_view text, std::size_t i, OperandStyle style, bool itemStart) {
+    const char c = text[i];
+    if (style == OperandStyle::DelimitedText && itemStart && !startsExpression(c) && !isBlank(c))
+        return Quoted{closingEnd(text, i, c), true};
+    if (c == '"') return Quoted{closingEnd(text, i, c), true};
+    if (c != '\'') return std::nullopt;
+    if (style == OperandStyle::ByteList && itemStart)
+        if (const std::optional<std::size_t> end = byteListStringEnd(text, i)) return Quoted{*end, true};
+    return Quoted{characterConstantEnd(text, i), false};
+}
+
+std::size_t topLevelComma(std::string_view text) {
+    int depth = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (const std::optional<Quoted> q = quotedAt(text, i, OperandStyle::Expressions, false)) {
+            i = q->end;
+            continue;
+        }
+        if (c == '(' || c == '[') ++depth;
+        if ((c == ')' || c == ']') && depth > 0) --depth;
+        if (c == ',' && depth == 0) return i;
+        ++i;
+    }
+    return std::string_view::npos;
+}
+
+std::string_view trimOperand(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size() && isBlank(text[begin])) ++begin;
+    std::size_t end = begin;  // after the last character that is not white space outside a literal
+    for (std::size_t i = begin; i < text.size();) {
+        if (const std::optional<Quoted> q = quotedAt(text, i, OperandStyle::Expressions, false)) {
+            end = i = q->end;
+            continue;
+        }
+        if (!isBlank(text[i])) end = i + 1;
+        ++i;
+    }
+    return text.substr(begin, end - begin);
 }
 
 SourceLine splitLine(std::string_view text) {
@@ -139,40 +185,33 @@ SourceLine splitLine(std::string_view text) {
     return line;
 }
 
-std::string operandOf(std::string_view rest, OperandStyle style) {
-    std::string operand;
+namespace {
+
+// The operand at the start of `rest` into `operand`; returns where it ended (the comment follows).
+std::size_t scanOperand(std::string_view rest, OperandStyle style, std::string& operand) {
     bool lastWasLiteral = false;
+    bool itemStart = true;       // nothing but white space since the start or a separating ','
     std::size_t literalEnd = 0;  // a blank before here is a character constant, not trailing space
     int depth = 0;
     std::size_t i = skipBlanks(rest, 0);
     while (i < rest.size()) {
         const char c = rest[i];
-        const bool textStarts = style == OperandStyle::DelimitedText && depth == 0 && atItemStart(operand) &&
-                                !startsExpression(c) && !isBlank(c);
-        if (c == ';' && !(textStarts && opensDelimitedText(rest, i))) break;
+        const std::optional<Quoted> quoted = quotedAt(rest, i, style, depth == 0 && itemStart);
+        if (c == ';' && !(quoted && opensDelimitedText(rest, i))) break;
         if (isBlank(c)) {
             const std::size_t next = skipBlanks(rest, i);
             if (next == rest.size()) break;
-            if (rest[next] == ';' && !(style == OperandStyle::DelimitedText && depth == 0 &&
-                                       atItemStart(operand) && opensDelimitedText(rest, next)))
-                break;
+            const std::optional<Quoted> after = quotedAt(rest, next, style, depth == 0 && itemStart);
+            if (rest[next] == ';' && !(after && opensDelimitedText(rest, next))) break;
             if (depth == 0 && !continuesAfterBlank(operand, lastWasLiteral, rest, next)) break;
             operand += ' ';
             i = next;
             continue;
         }
-        if (textStarts) {
-            i = copyQuoted(rest, i, operand);
-            lastWasLiteral = true;
-            continue;
-        }
-        if (c == '"') {
-            i = copyQuoted(rest, i, operand);
-            lastWasLiteral = true;
-            continue;
-        }
-        if (c == '\'') {
-            i = copyCharacter(rest, i, operand);
+        itemStart = c == ',' && depth == 0;
+        if (quoted) {
+            operand.append(rest.substr(i, quoted->end - i));
+            i = quoted->end;
             lastWasLiteral = true;
             literalEnd = operand.size();
             continue;
@@ -184,36 +223,55 @@ std::string operandOf(std::string_view rest, OperandStyle style) {
         ++i;
     }
     while (operand.size() > literalEnd && isBlank(operand.back())) operand.pop_back();
+    return i;
+}
+
+}  // namespace
+
+std::string operandOf(std::string_view rest, OperandStyle style) {
+    std::string operand;
+    scanOperand(rest, style, operand);
     return operand;
+}
+
+std::string_view commentOf(std::string_view rest, OperandStyle style) {
+    std::string operand;
+    return trim(rest.substr(scanOperand(rest, style, operand)));
+}
+
+bool operatorOpensWord(std::string_view operand, std::string_view word) {
+    for (std::size_t i = 0; i < operand.size(); ++i) {
+        if (const std::optional<Quoted> q = quotedAt(operand, i, OperandStyle::Expressions, false)) {
+            i = q->end - 1;
+            continue;
+        }
+        if (std::string_view("+-*/").find(operand[i]) == std::string_view::npos) continue;
+        const std::size_t next = skipBlanks(operand, i + 1);
+        if (next == operand.size() || !(std::isalpha(static_cast<unsigned char>(operand[next])) ||
+                                        operand[next] == '_' || operand[next] == '.'))
+            continue;
+        return word.empty() || operand.find(word, next) != std::string_view::npos;
+    }
+    return false;
 }
 
 std::vector<std::string> splitItems(std::string_view operand, OperandStyle style) {
     std::vector<std::string> items;
     std::string item;
-    std::size_t literalEnd = 0;
+    bool itemStart = true;  // the item holds nothing but white space yet
     auto finishItem = [&] {
-        std::string_view t = item;
-        while (t.size() > literalEnd && isBlank(t.back())) t.remove_suffix(1);
-        items.emplace_back(trim(t).empty() ? std::string_view{} : t.substr(t.find_first_not_of(" \t")));
+        items.emplace_back(trimOperand(item));
         item.clear();
-        literalEnd = 0;
+        itemStart = true;
     };
     int depth = 0;
     std::size_t i = 0;
     while (i < operand.size()) {
         const char c = operand[i];
-        if (style == OperandStyle::DelimitedText && depth == 0 && trim(item).empty() && !isBlank(c) &&
-            !startsExpression(c)) {
-            i = copyQuoted(operand, i, item);
-            continue;
-        }
-        if (c == '"') {
-            i = copyQuoted(operand, i, item);
-            continue;
-        }
-        if (c == '\'') {
-            i = copyCharacter(operand, i, item);
-            literalEnd = item.size();
+        if (const std::optional<Quoted> q = quotedAt(operand, i, style, depth == 0 && itemStart)) {
+            item.append(operand.substr(i, q->end - i));
+            i = q->end;
+            itemStart = false;
             continue;
         }
         if (c == ',' && depth == 0) {
@@ -224,6 +282,7 @@ std::vector<std::string> splitItems(std::string_view operand, OperandStyle style
         if (c == '(' || c == '[') ++depth;
         if ((c == ')' || c == ']') && depth > 0) --depth;
         item += c;
+        itemStart = itemStart && isBlank(c);
         ++i;
     }
     if (!items.empty() || !trim(item).empty()) finishItem();

@@ -26,7 +26,7 @@ struct IndexedCase {
 };
 constexpr IndexedCase kIndexed[] = {
     {"5,r", 0x05, 0, true},           {"-16,r", 0x10, 0, true},
-    {"0,r", 0x00, 0, true},           {",r+", 0x80, 0, true},
+    {"0,r", 0x84, 0, true},           {",r+", 0x80, 0, true},
     {",r++", 0x81, 0, true},          {",-r", 0x82, 0, true},
     {",--r", 0x83, 0, true},          {",r", 0x84, 0, true},
     {"b,r", 0x85, 0, true},           {"a,r", 0x86, 0, true},
@@ -39,7 +39,7 @@ constexpr IndexedCase kIndexed[] = {
     {"[1000,r]", 0x99, 1000, true},   {"[d,r]", 0x9B, 0, true},
     {"5,pc", 0x8C, 5, false},         {"1000,pc", 0x8D, 1000, false},
     {"[5,pc]", 0x9C, 5, false},       {"[1000,pc]", 0x9D, 1000, false},
-    {"[$1234]", 0x9F, 0x1234, false},
+    {"[$1234]", 0x9F, 0x1234, false}, {"[0,r]", 0x94, 0, true},
 };
 constexpr const char* kIndexRegisters[] = {"x", "y", "u", "s"};
 
@@ -150,7 +150,7 @@ const BytesCase kBytes[] = {
     {"sta $80", {0x97, 0x80}},
     {"sta $1234", {0xB7, 0x12, 0x34}},
     {"jmp ,x", {0x6E, 0x84}},
-    {"jmp 0,x", {0x6E, 0x00}},
+    {"jmp 0,x", {0x6E, 0x84}},
     {"ldb -1,y", {0xE6, 0x3F}},
     {"ldb 15,u", {0xE6, 0x4F}},
     {"ldb 16,s", {0xE6, 0xE8, 0x10}},

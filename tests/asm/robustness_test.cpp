@@ -24,7 +24,7 @@ TEST(Robustness, DamagedSources) {
         std::vector<uint8_t> bytes;
     };
     const Case kCases[] = {
-        {"CR LF line ends", " nop\r\n lda #1\r\n", "", {0x12, 0x86, 0x01}},
+        {"CR LF line ends", " org $1000\r\n nop\r\n lda #1\r\n", "", {0x12, 0x86, 0x01}},
         {"lone CRs end lines too",
          " nop\r lda #1\r bogus\r",
          "t.asm:3: error: unknown mnemonic 'bogus'\n",
@@ -38,8 +38,11 @@ TEST(Robustness, DamagedSources) {
          " n\x01\x1bp\n",
          "t.asm:1: error: unknown mnemonic 'n\\x01\\x1bp'\n",
          {}},
-        {"a 1 MB comment", " nop ; " + std::string(1 << 20, 'c') + "\n rts\n", "", {0x12, 0x39}},
-        {"a 1 MB line of spaces before a comment", " fcb 1" + std::string(1 << 20, ' ') + "x\n", "", {0x01}},
+        {"a 1 MB comment", " org $1000\n nop ; " + std::string(1 << 20, 'c') + "\n rts\n", "", {0x12, 0x39}},
+        {"a 1 MB line of spaces before a comment",
+         " org $1000\n fcb 1" + std::string(1 << 20, ' ') + "x\n",
+         "",
+         {0x01}},
         {"INCLUDE of itself", " include \"t.inc\"\n", "t.inc:1: error: 't.inc' includes itself\n", {}},
         {"a macro that calls itself",
          "m macro\n m\n endm\n m\n",
