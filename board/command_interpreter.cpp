@@ -14,6 +14,9 @@
 namespace ferrox {
 namespace {
 
+// The help text and the console messages below are the board's own, byte for byte as its users and
+// their scripts know them ("staring at addr", "afer loading", the spacing before " ."): do not correct
+// or tidy them.
 constexpr const char* kHelp =
     "d : dump memory [from addr].\n"
     "    USAGE : d[ addr]<ENTER>\n"

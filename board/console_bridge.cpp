@@ -96,6 +96,7 @@ void endLoggedRun(Board& board) {
         return;
     board.trace.loggingPrepared = false;
     const bool whole = closeLog(board.trace.log);
+    // The board's own messages, byte for byte as users' scripts expect them.
     board.console.out << "User program with logging stopped. (Preparation for logging is cancelled.)\n";
     if (!whole)
         board.console.out << "ERROR: Can't write log file \"" << board.trace.log.name << "\" completely\n";

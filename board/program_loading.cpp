@@ -13,6 +13,7 @@ namespace {
 bool loadFile(Board& board, const std::string& name) {
     std::ifstream file;
     if (!openInputFile(file, name)) {
+        // The board's own message, its space before the full stop included: scripts compare against it.
         board.console.out << "ERROR: Can't open object program file \"" << name << "\" .\n";
         return false;
     }
