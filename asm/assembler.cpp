@@ -1,11 +1,11 @@
 #include "asm/assembler.h"
 
-#include <cstdio>
 
 #include "asm/instruction_encoder.h"
 #include "asm/mnemonics.h"
 #include "asm/pass.h"
 #include "asm/register_names.h"
+#include "core/hex_text.h"
 
 namespace ferrox::assembler {
 
@@ -16,11 +16,7 @@ constexpr int kMaxPasses = 32;
 // forth settle.
 constexpr int kShrinkingPasses = 8;
 
-std::string hex4(unsigned v) {
-    char text[8];
-    std::snprintf(text, sizeof text, "$%04x", v & 0xFFFF);
-    return text;
-}
+std::string hex4(unsigned v) { return "$" + hex::text(v & 0xFFFF, 4); }
 
 constexpr const char* kCommentHint =
     " (a comment after an operand needs a space before it and must not start with an operator; use ';')";

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/hex_text.h"
+
 namespace ferrox::assembler {
 
 namespace {
@@ -16,10 +18,8 @@ std::string printable(const std::string& text) {
             shown.push_back(c);
             continue;
         }
-        static constexpr char kDigits[] = "0123456789abcdef";
         shown += "\\x";
-        shown.push_back(kDigits[u >> 4]);
-        shown.push_back(kDigits[u & 0xF]);
+        hex::append(shown, u, 2);
     }
     return shown;
 }

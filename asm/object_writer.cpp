@@ -1,6 +1,7 @@
 #include "asm/object_writer.h"
 
-#include <cstdio>
+
+#include "core/hex_text.h"
 
 namespace ferrox::assembler {
 
@@ -18,11 +19,11 @@ std::string objectText(const std::vector<uint8_t>& image, const std::vector<bool
         if (!used) continue;
         uint8_t bytes[16];
         for (unsigned k = 0; k < 16; ++k) bytes[k] = written[block + k] ? image[block + k] : 0;
-        char line[48];
-        int n = std::snprintf(line, sizeof line, "@%04x ", block);
-        for (uint8_t b : bytes) n += std::snprintf(line + n, sizeof line - std::size_t(n), "%02x", b);
-        std::snprintf(line + n, sizeof line - std::size_t(n), "%02x", recordChecksum(uint16_t(block), bytes));
-        text += line;
+        text += '@';
+        hex::append(text, block, 4);
+        text += ' ';
+        for (uint8_t b : bytes) hex::append(text, b, 2);
+        hex::append(text, recordChecksum(uint16_t(block), bytes), 2);
         text += '\n';
     }
     text += "E\n";
