@@ -1,6 +1,5 @@
 #include "asm/assembler.h"
 
-
 #include "asm/instruction_encoder.h"
 #include "asm/mnemonics.h"
 #include "asm/pass.h"

@@ -1,6 +1,5 @@
 #include "asm/object_writer.h"
 
-
 #include "core/hex_text.h"
 
 namespace ferrox::assembler {

@@ -15,8 +15,8 @@
 #include "asm/listing_writer.h"
 #include "asm/object_writer.h"
 #include "core/cpu.h"
-#include "fuzz_check.h"
 #include "formats/object_program.h"
+#include "fuzz_check.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <sstream>
 #include <string>
 
-#include "fuzz_check.h"
 #include "formats/listing.h"
+#include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     using namespace ferrox;

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/cpu.h"
-#include "fuzz_check.h"
 #include "formats/object_program.h"
+#include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     using namespace ferrox;

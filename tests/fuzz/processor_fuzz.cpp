@@ -15,9 +15,9 @@
 
 #include "core/cpu.h"
 #include "core/instruction_cycle.h"
-#include "threadedrun/threaded_run.h"
 #include "fuzz_check.h"
 #include "logwriter/execution_log.h"
+#include "threadedrun/threaded_run.h"
 
 namespace {
 
