@@ -99,12 +99,19 @@ bool readListingFile(Board& board, const std::string& name) {
     return true;
 }
 
+// The name the program's .lst, .lim and .log share: the file's name up to its first '.', in the
+// program's own folder, so that dots in the folders on the way (./, ../, x.y/) are kept.
+std::string baseName(const std::string& programName) {
+    const std::size_t fileName = programName.find_last_of('/') + 1;  // 0 when there is no folder part
+    return programName.substr(0, programName.find('.', fileName));
+}
+
 void startLogging(Board& board) {
     if (board.trace.programName.empty()) {
         out(board) << "Logging is not started: no user program is loaded (load one with S).\n";
         return;
     }
-    const std::string base = board.trace.programName.substr(0, board.trace.programName.find('.'));
+    const std::string base = baseName(board.trace.programName);
     if (!readListingFile(board, base + ".lst")) return;
     if (std::ifstream watch; openInputFile(watch, base + ".lim"))
         board.trace.watchList = readWatchList(watch);

@@ -1,5 +1,6 @@
 // Whole sessions through the real program: the monitor's dialogue, the simulator's commands, files on
 // disk and the execution log, as a user or a grading script sees them.
+#include <filesystem>
 #include <string>
 
 #include "session.h"
@@ -151,6 +152,40 @@ TEST_F(SessionFixture, LoggedRunOfAnExample) {
     EXPECT_NE(log.rfind(lastRts), std::string::npos);
     EXPECT_NE(log.find("  == indicated\n  mem[1039]=08   mem[103a]=7f \n"), std::string::npos)
         << "the watched total at the end";
+}
+
+// The listing, watch list and log of a traced run sit beside the program, named after its file's
+// name up to the first '.', whatever dots the folders on the way have.
+TEST_F(SessionFixture, TracedRunOfAProgramInAnotherFolder) {
+    struct Case {
+        const char* folder;  // made in the session's folder; the example is copied into it
+        const char* loaded;  // as typed after S
+        const char* log;     // the log the run writes, as the start message names it
+    };
+    const Case kCases[] = {
+        {".", "./sum.obj", "./sum.log"},
+        {"x.y", "x.y/sum.obj", "x.y/sum.log"},
+        {"x.y", "./x.y/../x.y/sum.obj", "./x.y/../x.y/sum.log"},
+        {"a.b/c.d", "a.b/c.d/sum.obj", "a.b/c.d/sum.log"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.loaded);
+        std::filesystem::create_directories(folder / c.folder);
+        for (const char* f : {"sum.obj", "sum.lst", "sum.lim"})
+            std::filesystem::copy_file(std::filesystem::path(FERROX_RUN_FOLDER) / f, folder / c.folder / f,
+                                       std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove(folder / c.folder / "sum.log");
+        const std::string out = run(std::string("S ") + c.loaded + "\nL\ng 1000\nQ\n");
+        EXPECT_EQ(out, kBanner + "> > Logging is prepared.\n> " +
+                           "User program with logging starts........ Generating " + c.log +
+                           " ......\n"
+                           "087f\n"
+                           "User program with logging stopped. (Preparation for logging is cancelled.)\n> ");
+        const std::string log = readFile(c.log);
+        EXPECT_EQ(log.rfind("\n>>>1000  8e|1029  ldx #$hhhh (Immediate)\n", 0), 0u) << log.substr(0, 200);
+        EXPECT_NE(log.find("  mem[1039]=08   mem[103a]=7f \n"), std::string::npos)
+            << "the watch list was read";
+    }
 }
 
 // Each example runs traced; every record of its log belongs to the example's own code, and the run
