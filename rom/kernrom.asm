@@ -620,7 +620,9 @@ GETC0   PSHS    X
         BRA     GETCHK
 
         ORG     $FE09
-COLD    LDS     #MSTACK         cold start
+COLD    ORCC    #$50            cold start: I and F set, as a reset leaves them, also when the
+*                               board starts here without one
+        LDS     #MSTACK
         JMP     COLDINI
 
         ORG     $FE3A

@@ -50,13 +50,13 @@ TEST_F(DebuggerSession, BreakpointInALoopHitThreeTimes) {
         run("S p.obj\nb 1004\ng 1000\nd 1000\nc\nc\nm 0041  07\nr\nk\nb\nc\nr\nd 1000\nQ\n");
     const std::string dump1000 = "1000: 4f c6 03 4c 5a 26 fc bd 10 19 81 03 27 01 12 81  O..LZ&......'...\n";
     std::string expected = kBanner + "> > > " +
-                           regs("brk", "1004", "a=01 b=03 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80") + "> " +
+                           regs("brk", "1004", "a=01 b=03 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=d0") + "> " +
                            dump1000;  // the breakpoint's own byte (5a, DECB) shows, not SWI
     EXPECT_EQ(out.substr(0, expected.size()), expected) << out;
     // Each c runs DECB at the breakpoint once and stops there again the next time round.
-    EXPECT_NE(out.find("\n> " + regs("brk", "1004", "a=02 b=02 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80") +
-                       "> " + regs("brk", "1004", "a=03 b=01 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80") +
-                       "> > " + regs("reg", "1004", "a=07 b=01 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80")),
+    EXPECT_NE(out.find("\n> " + regs("brk", "1004", "a=02 b=02 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=d0") +
+                       "> " + regs("brk", "1004", "a=03 b=01 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=d0") +
+                       "> > " + regs("reg", "1004", "a=07 b=01 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=d0")),
               std::string::npos)
         << out;
     // k removed it; the program then runs to its end (A was changed to 7: neither branch is taken).
@@ -67,19 +67,19 @@ TEST_F(DebuggerSession, BreakpointInALoopHitThreeTimes) {
 TEST_F(DebuggerSession, StepIntoASubroutineAndThroughBranches) {
     const std::string out = run("S p.obj\nb 1007\ng 1000\nt\nt\nt\nt\nt\nt\nt\nt\nd 0ff0\nQ\n");
     const std::string expected =
-        kBanner + "> > > " + regs("brk", "1007", "a=03 b=00 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=84") +
+        kBanner + "> > > " + regs("brk", "1007", "a=03 b=00 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=d4") +
         // JSR: into the subroutine, the return address on the stack
-        "> " + regs("stp", "1019", "a=03 b=00 x=1000 y=0000 u=0000 s=0ffc dp=00 cc=84") + "> " +
-        regs("stp", "101c", "a=03 b=00 x=1234 y=0000 u=0000 s=0ffc dp=00 cc=80") +
+        "> " + regs("stp", "1019", "a=03 b=00 x=1000 y=0000 u=0000 s=0ffc dp=00 cc=d4") + "> " +
+        regs("stp", "101c", "a=03 b=00 x=1234 y=0000 u=0000 s=0ffc dp=00 cc=d0") +
         // RTS: back after the JSR
-        "> " + regs("stp", "100a", "a=03 b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=80") + "> " +
-        regs("stp", "100c", "a=03 b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=84") +
+        "> " + regs("stp", "100a", "a=03 b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=d0") + "> " +
+        regs("stp", "100c", "a=03 b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=d4") +
         // BEQ taken, over the NOP
-        "> " + regs("stp", "100f", "a=03 b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=84") + "> " +
-        regs("stp", "1011", "a=03 b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=89") +
+        "> " + regs("stp", "100f", "a=03 b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=d4") + "> " +
+        regs("stp", "1011", "a=03 b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=d9") +
         // BEQ not taken
-        "> " + regs("stp", "1013", "a=03 b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=89") + "> " +
-        regs("stp", "1015", "a=21 b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=81") +
+        "> " + regs("stp", "1013", "a=03 b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=d9") + "> " +
+        regs("stp", "1015", "a=21 b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=d1") +
         // The monitor's own stack is elsewhere: g's return address is still on the program's.
         "> 0ff0:";
     EXPECT_EQ(out.substr(0, expected.size()), expected) << out;
@@ -89,7 +89,7 @@ TEST_F(DebuggerSession, StepIntoASubroutineAndThroughBranches) {
 TEST_F(DebuggerSession, KeptRegistersChangedWithMBeforeContinuing) {
     // Stopped after the subroutine; A and PC changed by hand: on at the end, printing.
     const std::string out = run("S p.obj\nb 100a\ng 1000\nm 004a  10 13\nm 0041  2a\nr\nc\nQ\n");
-    EXPECT_NE(out.find("> > > " + regs("reg", "1013", "a=2a b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=80") +
+    EXPECT_NE(out.find("> > > " + regs("reg", "1013", "a=2a b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=d0") +
                        "> !> "),
               std::string::npos)
         << out;
@@ -106,9 +106,9 @@ TEST_F(DebuggerSession, ProgramsOwnSwiKeepsItStopped) {
     ASSERT_EQ(assemble("s.asm"), 0) << readFile("asm.out");
     const std::string out = run("S s.obj\ng 1000\nr\nc\nc\nr\nQ\n");
     EXPECT_EQ(out, kBanner + "> > " +
-                       regs("swi", "1003", "a=12 b=00 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80") + "> " +
-                       regs("reg", "1003", "a=12 b=00 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80") + "> " +
-                       regs("swi2", "1007", "a=34 b=00 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80") +
+                       regs("swi", "1003", "a=12 b=00 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=d0") + "> " +
+                       regs("reg", "1003", "a=12 b=00 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=d0") + "> " +
+                       regs("swi2", "1007", "a=34 b=00 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=d0") +
                        "> > no program is stopped\n> ");
 }
 
@@ -122,8 +122,8 @@ TEST_F(SessionFixture, BreakpointOnTheProgramsOwnSwi) {
     ASSERT_EQ(assemble("s.asm"), 0) << readFile("asm.out");
     const std::string out = run("S s.obj\nb 1002\ng 1000\nc\nc\nQ\n");
     EXPECT_EQ(out, kBanner + "> > > " +
-                       regs("brk", "1002", "a=12 b=00 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80") + "> " +
-                       regs("swi", "1003", "a=12 b=00 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=80") + "> > ");
+                       regs("brk", "1002", "a=12 b=00 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=d0") + "> " +
+                       regs("swi", "1003", "a=12 b=00 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=d0") + "> > ");
 }
 
 // A breakpoint at $FDE6, right after the input routine's wait: the first stop is on the way in, the
@@ -140,8 +140,8 @@ TEST_F(SessionFixture, BreakpointAfterTheInputWaitShowsXAtTheEndOfTheLine) {
     ASSERT_EQ(assemble("r.asm"), 0) << readFile("asm.out");
     const std::string out = run("S r.obj\nb fde6\ng 1000\nc\nab\nQ\n");
     EXPECT_EQ(out, kBanner + "> > > " +
-                       regs("brk", "fde6", "a=10 b=00 x=1234 y=0000 u=0000 s=0ff7 dp=00 cc=80") + "> " +
-                       regs("brk", "fde6", "a=10 b=00 x=0317 y=0000 u=0000 s=0ff7 dp=00 cc=84") +
+                       regs("brk", "fde6", "a=10 b=00 x=1234 y=0000 u=0000 s=0ff7 dp=00 cc=d0") + "> " +
+                       regs("brk", "fde6", "a=10 b=00 x=0317 y=0000 u=0000 s=0ff7 dp=00 cc=d4") +
                        "> unknown command: h lists the monitor's, ? the simulator's own\n> ");
 }
 

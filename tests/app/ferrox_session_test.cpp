@@ -2,6 +2,7 @@
 // disk and the execution log, as a user or a grading script sees them.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "session.h"
 
@@ -239,7 +240,30 @@ TEST_F(SessionFixture, ServicesKeepTheRegisters) {
     const std::string out = run("S p.obj\ng 1000\nQ\n");
     // A, B, X and the flags NZVC set by ORCC come through every service unchanged.
     EXPECT_NE(out.find("1234-ok-\n12\x12swi pc=1018 a=12 b=34 x=1018 y=0000 u="), std::string::npos) << out;
-    EXPECT_NE(out.find(" cc=8f\n> "), std::string::npos) << out;
+    EXPECT_NE(out.find(" cc=df\n> "), std::string::npos) << out;
+}
+
+// A program reading CC sees the same flags on a freshly started board as after R: I and F set, as
+// a real reset leaves them.
+TEST_F(SessionFixture, ProgramSeesTheSameFlagsAfterStartAsAfterReset) {
+    writeFile("p.asm",
+              "        INCLUDE \"board.inc\"\n"
+              "        ORG $1000\n"
+              "        TFR CC,A\n"
+              "        JSR PUTHEX2\n"
+              "        JSR PUTNL\n"
+              "        RTS\n");
+    ASSERT_EQ(assemble("p.asm"), 0) << readFile("asm.out");
+    const std::string out = run("S p.obj\ng 1000\nR\nS p.obj\ng 1000\nR\nR\nS p.obj\ng 1000\nQ\n");
+    std::vector<int> seen;
+    for (std::size_t at = out.find("> > "); at != std::string::npos; at = out.find("> > ", at + 4)) {
+        if (out.compare(at + 4, 3, "fer") == 0) continue;  // the banner after a reset
+        seen.push_back(std::stoi(out.substr(at + 4, 2), nullptr, 16));
+    }
+    ASSERT_EQ(seen.size(), 3u) << out;
+    EXPECT_EQ(seen[0], seen[1]) << out;
+    EXPECT_EQ(seen[0], seen[2]) << out;
+    EXPECT_EQ(seen[0] & 0x50, 0x50) << "I and F set: " << out;
 }
 
 }  // namespace
