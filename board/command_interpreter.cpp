@@ -77,8 +77,9 @@ void loadUserProgram(Board& board) {
     if (!name.empty() && name.find(".obj") == std::string::npos) {
         out(board) << "ERROR: \"" << name << "\" is not an object program file.\n";
     } else if (!name.empty()) {
-        loadObjectProgram(board, name, ObjectFile::UserProgram);
-        board.trace.programName = name;  // kept even when the file could not be opened
+        // The name is kept even when the file could not be opened, but not when the program was refused.
+        if (loadObjectProgram(board, name, ObjectFile::UserProgram) != LoadResult::Refused)
+            board.trace.programName = name;
     }
     resumeMonitor(board);
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/hex_text.h"
 #include "core/memory_map.h"
 #include "formats/input_file.h"
 #include "formats/object_program.h"
@@ -10,15 +11,25 @@
 namespace ferrox {
 namespace {
 
-bool loadFile(Board& board, const std::string& name) {
+LoadResult loadFile(Board& board, const std::string& name, ObjectFile whose) {
     std::ifstream file;
     if (!openInputFile(file, name)) {
         // The board's own message, its space before the full stop included: scripts compare against it.
         board.console.out << "ERROR: Can't open object program file \"" << name << "\" .\n";
-        return false;
+        return LoadResult::NotOpened;
+    }
+    if (whose == ObjectFile::UserProgram) {
+        if (const auto below = firstAddressBelow(file, monitor::kUserAreaStart)) {
+            board.console.out << "ERROR: \"" << name << "\" not loaded: it has bytes at "
+                              << hex::text(*below, 4)
+                              << ", in the monitor's memory 0000-0fff (put it at 1000 or above with ORG).\n";
+            return LoadResult::Refused;
+        }
+        file.clear();
+        file.seekg(0);
     }
     loadObjectRecords(file, board.machine.memory);
-    return true;
+    return LoadResult::Loaded;
 }
 
 void cannotStart(Board& board) {
@@ -33,10 +44,10 @@ bool opens(const std::string& name) {
 
 }  // namespace
 
-bool loadObjectProgram(Board& board, const std::string& name, ObjectFile whose) {
-    if (loadFile(board, name)) return true;
-    if (whose == ObjectFile::MonitorImage) cannotStart(board);
-    return false;
+LoadResult loadObjectProgram(Board& board, const std::string& name, ObjectFile whose) {
+    const LoadResult result = loadFile(board, name, whose);
+    if (result == LoadResult::NotOpened && whose == ObjectFile::MonitorImage) cannotStart(board);
+    return result;
 }
 
 std::string findMonitorImage(const Settings& settings) {
@@ -51,7 +62,8 @@ std::string findMonitorImage(const Settings& settings) {
 
 bool loadMonitorImage(Board& board) {
     if (board.machine.monitorImage.empty()) board.machine.monitorImage = findMonitorImage(board.settings);
-    return loadObjectProgram(board, board.machine.monitorImage, ObjectFile::MonitorImage);
+    return loadObjectProgram(board, board.machine.monitorImage, ObjectFile::MonitorImage) ==
+           LoadResult::Loaded;
 }
 
 }  // namespace ferrox

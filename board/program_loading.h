@@ -12,9 +12,12 @@ namespace ferrox {
 // cannot go on; or a user program, loaded by S.
 enum class ObjectFile { MonitorImage, UserProgram };
 
+enum class LoadResult { Loaded, NotOpened, Refused };
+
 // Loads the file into memory. When it cannot be opened, says so on the console; when it is the
-// monitor's image, the board stops as well. False when nothing was loaded.
-bool loadObjectProgram(Board& board, const std::string& name, ObjectFile whose);
+// monitor's image, the board stops as well. A user program with bytes below the user area is refused
+// whole, with one line naming the first such address, and memory stays as it was.
+LoadResult loadObjectProgram(Board& board, const std::string& name, ObjectFile whose);
 
 // Where the monitor's image is: kernrom.obj in the current folder; else the file FERROX_ROM names;
 // else kernrom.obj in the installed share folder. When none of them opens, kernrom.obj, so that the

@@ -40,6 +40,8 @@ constexpr uint16_t kPrintBuffer = 0x0F00;
 // The top byte of the stack page that g starts a program's S below; the log shows the stack up to it.
 constexpr uint16_t kStackTop = 0x0FFF;
 
+// Everything below the user area is the monitor's: its variables, buffers, receive ring and the stack
+// of a program started by g. S loads no program with bytes there.
 constexpr uint16_t kUserAreaStart = 0x1000;
 constexpr uint16_t kUserAreaEnd = 0x7FFF;  // inclusive
 

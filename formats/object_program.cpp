@@ -19,4 +19,16 @@ void loadObjectRecords(std::istream& in, Memory& memory) {
     }
 }
 
+std::optional<uint16_t> firstAddressBelow(std::istream& in, uint16_t end) {
+    std::string line;
+    line.reserve(kObjectLineWidth);
+    while (readFieldLine(in, kObjectLineWidth, line)) {
+        if (line.empty() || line[0] != '@') continue;
+        const uint16_t address = uint16_t(hexField(columns(line, 2, 5)));
+        for (std::size_t k = 0; k < 16; ++k)
+            if (uint16_t(address + k) < end) return uint16_t(address + k);
+    }
+    return std::nullopt;
+}
+
 }  // namespace ferrox

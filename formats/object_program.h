@@ -4,6 +4,7 @@
 #pragma once
 
 #include <istream>
+#include <optional>
 
 #include "core/cpu.h"
 
@@ -14,5 +15,9 @@ constexpr std::size_t kObjectLineWidth = 40;
 // Writes every record of the stream into memory. Malformed fields convert as hexadecimal text does
 // (no digit gives 0); bytes that no record names keep their contents.
 void loadObjectRecords(std::istream& in, Memory& memory);
+
+// The address of the first byte, in the stream's order, that a record would write below `end`
+// (a record near FFFF wraps round to 0000); none when every byte lands at `end` or above.
+std::optional<uint16_t> firstAddressBelow(std::istream& in, uint16_t end);
 
 }  // namespace ferrox

@@ -243,6 +243,56 @@ TEST_F(SessionFixture, ServicesKeepTheRegisters) {
     EXPECT_NE(out.find(" cc=df\n> "), std::string::npos) << out;
 }
 
+// A program whose records reach below 1000 would overwrite the monitor's variables, its console ring
+// and its stack: S refuses it whole, names the first such address, and the board goes on as it was.
+TEST_F(SessionFixture, ProgramOverTheMonitorsMemoryIsRefused) {
+    const std::string bytes = " 86418601860186018601860186018601\n";
+    struct Case {
+        std::vector<std::string> records;  // their load addresses, in the file's order
+        const char* firstAddress;          // named by the refusal; none when the program loads
+    };
+    const Case kCases[] = {
+        {{"0000"}, "0000"},          // a program assembled without ORG
+        {{"1000"}, nullptr},         // loads
+        {{"0ff8"}, "0ff8"},          // only the record's tail is below 1000
+        {{"fff8"}, "0000"},          // the record wraps round to 0000
+        {{"0400"}, "0400"},          // the console ring
+        {{"1000", "0e00"}, "0e00"},  // not even the record that would fit
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.records.back());
+        std::string object;
+        for (const std::string& address : c.records) object += "@" + address + bytes;
+        writeFile("p.obj", object);
+        const std::string out = run("S p.obj\nL\nd 1000\nQ\n");
+        if (!c.firstAddress) {
+            EXPECT_NE(out.find("Logging is prepared.\n> 1000: 86 41 86 01"), std::string::npos) << out;
+            continue;
+        }
+        EXPECT_EQ(out.find(kBanner + "> ERROR: \"p.obj\" not loaded: it has bytes at " + c.firstAddress +
+                           ", in the monitor's memory 0000-0fff (put it at 1000 or above with ORG).\n> "),
+                  0u)
+            << out;
+        EXPECT_NE(out.find("Logging cannot be prepared.\n"), std::string::npos) << "the name is not taken";
+        EXPECT_NE(out.find("> 1000: 00 00 00 00 00 00 00 00"), std::string::npos) << "nothing loaded";
+    }
+}
+
+TEST_F(SessionFixture, ProgramAssembledWithoutOrgIsRefused) {
+    writeFile("p.asm",
+              "        LDA #$41\n"
+              "        RTS\n");
+    ASSERT_EQ(assemble("p.asm"), 0) << readFile("asm.out");
+    const std::string out = run("S p.obj\nd 0000\nQ\n");
+    EXPECT_NE(out.find("> ERROR: \"p.obj\" not loaded: it has bytes at 0000,"), std::string::npos) << out;
+    EXPECT_EQ(out.find("0000: 86 41 39"), std::string::npos) << out;
+}
+
+// The monitor's own image has nothing below 1000 and loads with S as any program does.
+TEST_F(SessionFixture, MonitorImageLoadsWithS) {
+    EXPECT_EQ(run("S kernrom.obj\nd fe09\nQ\n").find(kBanner + "> > fe09: 1a 50"), 0u);
+}
+
 // A program reading CC sees the same flags on a freshly started board as after R: I and F set, as
 // a real reset leaves them.
 TEST_F(SessionFixture, ProgramSeesTheSameFlagsAfterStartAsAfterReset) {

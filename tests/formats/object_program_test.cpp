@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,6 +90,52 @@ TEST(ObjectRecords, BytesNoRecordNamesKeepTheirValue) {
     loadObjectRecords(in, memory);
     EXPECT_EQ(memory.bytes[0x0FFF], 0x5A);
     EXPECT_EQ(memory.bytes[0x1010], 0x5A);
+}
+
+// The first address below a bound that a load would write, in the file's order.
+TEST(ObjectRecords, FirstAddressBelowABound) {
+    struct Below {
+        const char* name;
+        std::string text;
+        uint16_t end;
+        std::optional<uint16_t> first;
+    };
+    const Below kBelow[] = {
+        {"all above", kFull + "\n", 0x1000, std::nullopt},
+        {"at zero", "@0000 01\n", 0x1000, 0x0000},
+        {"the record's tail crosses the bound", "@0ff8 01\n", 0x1000, 0x0FF8},
+        {"a record near the top wraps to zero", "@fff8 01\n", 0x1000, 0x0000},
+        {"the first offending record in the file's order", "@2000 01\n@0e00 01\n@0100 01\n", 0x1000, 0x0E00},
+        {"a bound of zero lets everything through", "@0000 01\n", 0x0000, std::nullopt},
+        {"a record without its newline loads nothing", "@0000 01", 0x1000, std::nullopt},
+        {"'@' not in column 1", " @0000 01\n", 0x1000, std::nullopt},
+    };
+    for (const Below& c : kBelow) {
+        SCOPED_TRACE(c.name);
+        std::istringstream in(c.text);
+        EXPECT_EQ(firstAddressBelow(in, c.end), c.first);
+    }
+}
+
+// What the check finds is what the loader would write: for every text above, a byte below 1000
+// changes under a load exactly when the check names an address.
+TEST(ObjectRecords, FirstAddressBelowAgreesWithTheLoader) {
+    std::vector<std::string> texts;
+    for (const Case& c : kCases) texts.push_back(c.text);
+    for (const char* t : {"@0000 01\n", "@0ff8 01\n", "@0001 01", "@0ff0 01\n@1000 02\n"}) texts.push_back(t);
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        bool written = false;
+        for (uint8_t fill : {uint8_t(0x5A), uint8_t(0xA5)}) {
+            Memory memory;
+            memory.bytes.fill(fill);
+            std::istringstream in(text);
+            loadObjectRecords(in, memory);
+            for (std::size_t a = 0; a < 0x1000; ++a) written = written || memory.bytes[a] != fill;
+        }
+        std::istringstream in(text);
+        EXPECT_EQ(firstAddressBelow(in, 0x1000).has_value(), written);
+    }
 }
 
 }  // namespace
