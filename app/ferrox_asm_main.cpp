@@ -9,8 +9,9 @@
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     ferrox::assembler::CommandLine command = ferrox::assembler::parseCommandLine(arguments);
-    // Searched last, after every -I: INCLUDE "board.inc" works from any folder once ferrox is installed.
-    if (std::string share = ferrox::installedShareFolder(); !share.empty())
-        command.includeDirectories.push_back(share);
+    // Searched last, after every -I: INCLUDE "board.inc" works from any folder with the build's own
+    // ferrox-asm (its run folder) and once ferrox is installed (share/ferrox).
+    for (const std::string& folder : ferrox::sharedFileFolders())
+        command.includeDirectories.push_back(folder);
     return ferrox::assembler::runAssembler(command, std::cout, std::cerr);
 }

@@ -33,6 +33,8 @@ enum class WarningMode : uint8_t { Report, AsErrors, Silent };
 
 struct AssemblyOptions {
     IncludeResolver resolveInclude;  // may be empty: then every INCLUDE fails
+    // The folders it searches after the including file's own, in order; a failed INCLUDE names them.
+    std::vector<std::string> includeFolders;
     // The conventions of the Motorola-style two-pass assemblers (as9 and its relatives): expressions
     // from left to right without precedence, and a forward reference always in the long form, so that
     // a source comes out at the sizes its author saw.

@@ -22,7 +22,8 @@ constexpr const char* kUsage =
     "usage: ferrox-asm [options] SOURCE.asm\n"
     "Assembles a 6809 source into an object program (.obj) and a listing (.lst), by default beside the\n"
     "source. INCLUDE files are looked for beside the including file, then in each -I DIR, in order,\n"
-    "and last in the installed share/ferrox folder (the one that holds board.inc).\n"
+    "then in the build's run folder (for the ferrox-asm the build made, run from there) and last in the\n"
+    "installed share/ferrox folder (the one that holds board.inc).\n"
     "  -o FILE           object program file\n"
     "  -l FILE           listing file\n"
     "  -I DIR            a folder to search for INCLUDE files (may be repeated)\n"
@@ -191,6 +192,7 @@ int runAssembler(const CommandLine& command, std::ostream& output, std::ostream&
     }
     AssemblyOptions options;
     options.resolveInclude = fileResolver(command.includeDirectories);
+    options.includeFolders = command.includeDirectories;
     options.as9 = command.as9;
     options.definitions = command.definitions;
     options.warnings = command.warnings;

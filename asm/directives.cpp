@@ -2,6 +2,7 @@
 // CODE DATA BSS), data (FCB DB FDB DW FCC FCS FCN ZMB BSZ FILL), source structure (INCLUDE, IF family,
 // MACRO ENDM, ERR) and the listing controls that are accepted and ignored (NAM TTL OPT PAG SPC PAGE).
 #include <algorithm>
+#include <filesystem>
 
 #include "asm/expression.h"
 #include "asm/pass.h"
@@ -235,6 +236,16 @@ void fill(Pass& pass, const Statement&, std::string_view operand) {
 
 // ----- source structure -----
 
+// The folders a relative INCLUDE was looked for in, in order: the including file's own, then the
+// search folders.
+std::string lookedIn(const Pass& pass, const Statement& s, const std::string& name) {
+    if (std::filesystem::path(name).is_absolute()) return "";
+    const std::string own = std::filesystem::path(s.file).parent_path().string();
+    std::string text = " (looked in " + (own.empty() ? std::string(".") : own);
+    for (const std::string& folder : pass.options->includeFolders) text += ", " + folder;
+    return text + ")";
+}
+
 void include(Pass& pass, const Statement& s, std::string_view operand) {
     const std::string name = unquoted(operand);
     if (name.empty()) return report(pass, Severity::Error, "INCLUDE needs a file name");
@@ -244,7 +255,9 @@ void include(Pass& pass, const Statement& s, std::string_view operand) {
                           "' include itself?)");
     std::optional<SourceFile> file;
     if (pass.options->resolveInclude) file = pass.options->resolveInclude(name, s.file);
-    if (!file) return report(pass, Severity::Error, "cannot open include file '" + name + "'");
+    if (!file)
+        return report(pass, Severity::Error,
+                      "cannot open include file '" + name + "'" + lookedIn(pass, s, name));
     // Refused at once: a file that includes itself twice would otherwise double at every level.
     if (std::find(pass.including.begin(), pass.including.end(), file->name) != pass.including.end())
         return report(pass, Severity::Error, "'" + name + "' includes itself");

@@ -50,14 +50,29 @@ LoadResult loadObjectProgram(Board& board, const std::string& name, ObjectFile w
     return result;
 }
 
-std::string findMonitorImage(const Settings& settings) {
-    const std::string installed =
-        settings.shareFolder.empty()
-            ? std::string()
-            : (std::filesystem::path(settings.shareFolder) / monitor::kImageFile).string();
-    for (const std::string& name : {std::string(monitor::kImageFile), settings.romFile, installed})
+std::vector<std::string> monitorImagePlaces(const Settings& settings) {
+    std::vector<std::string> places = {monitor::kImageFile};
+    if (!settings.romFile.empty()) places.push_back(settings.romFile);
+    for (const std::string& folder : settings.sharedFolders)
+        places.push_back((std::filesystem::path(folder) / monitor::kImageFile).string());
+    return places;
+}
+
+std::optional<std::string> locateMonitorImage(const Settings& settings) {
+    for (const std::string& name : monitorImagePlaces(settings))
         if (opens(name)) return name;
-    return monitor::kImageFile;
+    return std::nullopt;
+}
+
+std::string findMonitorImage(const Settings& settings) {
+    return locateMonitorImage(settings).value_or(monitor::kImageFile);
+}
+
+std::string monitorImageSearchLine(const Settings& settings) {
+    std::string line = "ferrox: no monitor image; looked in order for";
+    for (const std::string& place : monitorImagePlaces(settings)) line += " " + place + ",";
+    line.back() = '\n';
+    return line;
 }
 
 bool loadMonitorImage(Board& board) {

@@ -8,7 +8,9 @@ constexpr const char* kUsage = "usage: ferrox [--help | --version]\n";
 
 }  // namespace
 
-std::string helpText(const std::string& shareFolder) {
+std::string helpText(const std::vector<std::string>& sharedFolders) {
+    std::string places;
+    for (const std::string& folder : sharedFolders) places += "\n  " + folder;
     return std::string(kUsage) +
            "Simulates a Motorola 6809 single-board computer on this terminal. The board's monitor prompts\n"
            "with \"> \" for its commands (d, m, s, g); ferrox's own are S (load a .obj file), L (trace the\n"
@@ -26,17 +28,18 @@ std::string helpText(const std::string& shareFolder) {
            "  FERROX_MAX_STEPS  end the run after this many instructions, as Q does (unset or 0: no limit)\n"
            "\n"
            "The monitor image kernrom.obj is looked for in the current folder, then in the file named by\n"
-           "FERROX_ROM, then in share/ferrox beside the folder of this program" +
-           (shareFolder.empty() ? std::string(".\n") : ":\n  " + shareFolder + "\n") +
+           "FERROX_ROM" +
+           (sharedFolders.empty() ? std::string(".\n")
+                                  : ", then in these folders, in order:" + places + "\n") +
            "\n"
            "Exit status: 0 when the run ends (Q, end of input, FERROX_MAX_STEPS, a missing monitor image);\n"
            "2 for a wrong argument or a variable that is not a count.\n";
 }
 
-int answerArguments(const std::vector<std::string>& arguments, const std::string& shareFolder,
+int answerArguments(const std::vector<std::string>& arguments, const std::vector<std::string>& sharedFolders,
                     std::ostream& out, std::ostream& errors) {
     if (arguments.size() == 1 && arguments[0] == "--help") {
-        out << helpText(shareFolder);
+        out << helpText(sharedFolders);
         return 0;
     }
     if (arguments.size() == 1 && arguments[0] == "--version") {

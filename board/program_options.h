@@ -7,13 +7,13 @@
 
 namespace ferrox {
 
-// The usage, what ferrox does, its environment and where it looks for the monitor (`shareFolder`
-// being the installed share/ferrox).
-std::string helpText(const std::string& shareFolder);
+// The usage, what ferrox does, its environment and where it looks for the monitor (`sharedFolders`
+// being the folders after FERROX_ROM that exist for this program, in order).
+std::string helpText(const std::vector<std::string>& sharedFolders);
 
 // Answers a non-empty command line: --help (to `out`, exit status 0), --version (likewise), anything
 // else the usage on `errors` with exit status 2. Returns the exit status.
-int answerArguments(const std::vector<std::string>& arguments, const std::string& shareFolder,
+int answerArguments(const std::vector<std::string>& arguments, const std::vector<std::string>& sharedFolders,
                     std::ostream& out, std::ostream& errors);
 
 }  // namespace ferrox

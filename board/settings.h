@@ -8,12 +8,15 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ferrox {
 
 struct Settings {
-    std::string romFile;              // FERROX_ROM: the monitor image when kernrom.obj is not here
-    std::string shareFolder;          // the installed share/ferrox, where kernrom.obj is looked for last
+    std::string romFile;  // FERROX_ROM: the monitor image when kernrom.obj is not here
+    // Where kernrom.obj is looked for after FERROX_ROM, in order: the build's run folder when this
+    // ferrox is the build's own, the installed share/ferrox; only those that exist.
+    std::vector<std::string> sharedFolders;
     uint64_t logLimit = 1ull << 30;   // FERROX_LOG_LIMIT in bytes; 0: no limit
     std::string logLimitText = "1G";  // the limit as written, for the console
     uint64_t maxSteps = 0;            // FERROX_MAX_STEPS; 0: no limit

@@ -34,9 +34,11 @@ TEST_F(SessionFixture, EndOfInputEndsTheRunAsQuitDoes) {
 
 TEST_F(SessionFixture, MissingMonitorImage) {
     std::filesystem::remove(folder / "kernrom.obj");
+    program = copyOfProgram(FERROX_BINARY);
     int status = -1;
     EXPECT_EQ(run("Q\n", &status),
-              "ERROR: Can't open object program file \"kernrom.obj\" .\n       Can't start ferrox\n");
+              "ERROR: Can't open object program file \"kernrom.obj\" .\n       Can't start ferrox\n"
+              "ferrox: no monitor image; looked in order for kernrom.obj\n");
     EXPECT_EQ(status, 0);
 }
 

@@ -39,7 +39,7 @@ TEST_F(ToolFixture, HelpAndVersion) {
     EXPECT_EQ(help.errors, "");
     EXPECT_EQ(help.out.rfind("usage: ferrox [--help | --version]\n", 0), 0u) << help.out;
     for (const char* mentioned : {"FERROX_ROM", "FERROX_LOG_LIMIT", "FERROX_MAX_STEPS", "kernrom.obj",
-                                  "current folder", "share/ferrox", "Exit status"})
+                                  "current folder", "Exit status"})
         EXPECT_NE(help.out.find(mentioned), std::string::npos) << mentioned;
 
     const Answer version = shell("'" FERROX_BINARY "' --version");
@@ -82,8 +82,62 @@ TEST_F(ToolFixture, MonitorImageFromFerroxRom) {
         << "found at start, and reloaded from there by R";
     EXPECT_EQ(status, 0);
     if (installedMonitor()) GTEST_SKIP() << "an installed monitor image would be found";
-    EXPECT_EQ(run("Q\n", &status, "FERROX_ROM=rom/missing.obj"), kNoMonitor);
-    EXPECT_EQ(run("Q\n", &status, "FERROX_ROM=rom"), kNoMonitor) << "a folder is no image";
+    program = copyOfProgram(FERROX_BINARY);  // the build's own would find the run folder's image
+    EXPECT_EQ(run("Q\n", &status, "FERROX_ROM=rom/missing.obj"),
+              kNoMonitor + "ferrox: no monitor image; looked in order for kernrom.obj, rom/missing.obj\n");
+    EXPECT_EQ(run("Q\n", &status, "FERROX_ROM=rom"),
+              kNoMonitor + "ferrox: no monitor image; looked in order for kernrom.obj, rom\n")
+        << "a folder is no image";
+}
+
+// The programs the build made work from a folder of one's own, outside the build tree, with nothing
+// installed: ferrox-asm finds board.inc and ferrox the monitor image in the build's run folder, and
+// --help names that folder. A copy run from elsewhere knows no such folder: it names none, and says
+// where it looked when nothing is found.
+TEST_F(ToolFixture, BuildsProgramsWorkInAFolderOfOnesOwn) {
+    if (installedMonitor()) GTEST_SKIP() << "an installed monitor image would be found";
+    std::filesystem::remove(folder / "kernrom.obj");
+    writeFile("a.asm",
+              "        INCLUDE \"board.inc\"\n"
+              "        ORG     USERRAM\n"
+              "        LDX     #TEXT\n"
+              "        JSR     PUTS\n"
+              "        JSR     PUTNL\n"
+              "        RTS\n"
+              "TEXT    FCC     \"my folder\"\n"
+              "        FCB     0\n");
+    const Answer assembled = shell("'" FERROX_ASM "' a.asm");
+    ASSERT_EQ(assembled.status, 0) << assembled.errors;
+    EXPECT_EQ(run("S a.obj\ng 1000\nR\nQ\n"), kBanner + "> > my folder\n> " + kBanner + "> ")
+        << "the monitor found at start and at reset";
+    const Answer help = shell("'" FERROX_BINARY "' --help");
+    EXPECT_NE(help.out.find("then in these folders, in order:\n  " FERROX_RUN_FOLDER "\n"), std::string::npos)
+        << help.out;
+    EXPECT_EQ(help.out.find("share/ferrox"), std::string::npos) << "no such folder here";
+
+    const std::string ferroxCopy = copyOfProgram(FERROX_BINARY);
+    const std::string asmCopy = copyOfProgram(FERROX_ASM);
+    const Answer copyHelp = shell("'" + ferroxCopy + "' --help");
+    EXPECT_NE(copyHelp.out.find("then in the file named by\nFERROX_ROM.\n"), std::string::npos)
+        << copyHelp.out;
+    const Answer missing = shell("'" + ferroxCopy + "'", "/dev/null");
+    EXPECT_EQ(missing.out, kNoMonitor);
+    EXPECT_EQ(missing.errors, "ferrox: no monitor image; looked in order for kernrom.obj\n");
+
+    struct Case {
+        std::string arguments, error;
+    };
+    const Case kCases[] = {
+        {"a.asm", "a.asm:1: error: cannot open include file 'board.inc' (looked in .)"},
+        {"-I inc -I '" + folder.string() + "' a.asm",
+         "a.asm:1: error: cannot open include file 'board.inc' (looked in ., inc, " + folder.string() + ")"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.arguments);
+        const Answer a = shell("'" + asmCopy + "' " + c.arguments);
+        EXPECT_EQ(a.status, 1);
+        EXPECT_EQ(a.errors.rfind(c.error + "\n", 0), 0u) << a.errors;
+    }
 }
 
 // The current folder comes first: an image here without records leaves the monitor out, so the run

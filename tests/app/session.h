@@ -21,6 +21,8 @@ inline const std::string kBanner = "ferrox 6809 monitor - commands: d m s g b k 
 struct SessionFixture : ::testing::Test {
     TemporaryFolder temporary{"ferrox_session"};
     std::filesystem::path folder = temporary.path;
+    // The ferrox that run() starts: the build's own, which finds the build's run folder from anywhere.
+    std::string program = FERROX_BINARY;
 
     SessionFixture() { std::filesystem::copy_file(FERROX_RUN_FOLDER "/kernrom.obj", folder / "kernrom.obj"); }
 
@@ -29,6 +31,15 @@ struct SessionFixture : ::testing::Test {
     void copyExample(const std::string& name) const {
         std::filesystem::copy_file(std::filesystem::path(FERROX_RUN_FOLDER) / name, folder / name,
                                    std::filesystem::copy_options::overwrite_existing);
+    }
+
+    // A copy of a program of the build in the folder's bin/: run from there, it is not the build's own
+    // and knows no run folder, as an installed copy does not find the build's. Returns its path.
+    std::string copyOfProgram(const char* built) const {
+        std::filesystem::create_directories(folder / "bin");
+        const std::filesystem::path copy = folder / "bin" / std::filesystem::path(built).filename();
+        std::filesystem::copy_file(built, copy, std::filesystem::copy_options::overwrite_existing);
+        return copy.string();
     }
 
     // Assembles a source written into the folder; returns ferrox-asm's exit status.
@@ -44,8 +55,8 @@ struct SessionFixture : ::testing::Test {
     std::string run(const std::string& input, int* status = nullptr,
                     const std::string& environment = "") const {
         writeFile("session.in", input);
-        const std::string command = "cd '" + folder.string() + "' && " + environment +
-                                    " timeout 20 '" FERROX_BINARY "' < session.in > session.out 2>&1";
+        const std::string command = "cd '" + folder.string() + "' && " + environment + " timeout 20 '" +
+                                    program + "' < session.in > session.out 2>&1";
         const int rc = std::system(command.c_str());
         if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
         return readFile("session.out");

@@ -83,7 +83,7 @@ const ErrorCase kErrors[] = {
     {"lda macro\n endm", "t.asm:2: error: macro name 'lda' is a mnemonic or directive"},
     {"m macro\n m\n endm\n m",
      "t.asm:4: error: in macro 'm': macros nested deeper than 16 (does 'm' call itself?)"},
-    {" include \"missing.asm\"", "t.asm:1: error: cannot open include file 'missing.asm'"},
+    {" include \"missing.asm\"", "t.asm:1: error: cannot open include file 'missing.asm' (looked in .)"},
     {" include", "t.asm:1: error: INCLUDE needs a file name"},
     {" include self.asm", "self.asm:1: error: 'self.asm' includes itself"},
 };

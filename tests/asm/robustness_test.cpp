@@ -125,7 +125,8 @@ TEST(Robustness, TheProgramWritesNothingWhenThereIsAnError) {
     };
     const Case kCases[] = {
         {"dir.asm", "ferrox-asm: error: cannot open '" + p + "dir.asm'\n"},
-        {"incdir.asm", p + "incdir.asm:1: error: cannot open include file 'dir.asm'\n"},
+        {"incdir.asm", p + "incdir.asm:1: error: cannot open include file 'dir.asm' (looked in " +
+                           folder.path.string() + ")\n"},
         {"self.asm", p + "self.asm:2: error: 'self.asm' includes itself\n"},
         {"usesbad.asm", p + "bad.inc:2: error: unknown mnemonic 'bogus'\n"},
     };

@@ -95,9 +95,14 @@ TEST_F(BoardFixture, MonitorImageLookupOrder) {
     std::filesystem::create_directories(folder / "elsewhere");
     writeFile("share/kernrom.obj", "");
     writeFile("elsewhere/rom.obj", "");
+    std::filesystem::create_directories(folder / "run");
+    writeFile("run/kernrom.obj", "");
     Settings s;
-    s.shareFolder = (folder / "share").string();
+    s.sharedFolders = {(folder / "share").string()};
     EXPECT_EQ(findMonitorImage(s), (folder / "share" / "kernrom.obj").string());
+    s.sharedFolders = {(folder / "run").string(), (folder / "share").string()};
+    EXPECT_EQ(findMonitorImage(s), (folder / "run" / "kernrom.obj").string())
+        << "the shared folders in order";
     s.romFile = "elsewhere/rom.obj";
     EXPECT_EQ(findMonitorImage(s), "elsewhere/rom.obj");
     writeFile("kernrom.obj", "");
@@ -105,7 +110,7 @@ TEST_F(BoardFixture, MonitorImageLookupOrder) {
 
     std::filesystem::remove(folder / "kernrom.obj");
     s.romFile = "elsewhere";  // a folder
-    s.shareFolder = (folder / "nothing").string();
+    s.sharedFolders = {(folder / "nothing").string()};
     EXPECT_EQ(findMonitorImage(s), "kernrom.obj") << "none found: the name the failure message shows";
 }
 
