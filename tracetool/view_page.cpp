@@ -41,13 +41,14 @@ struct PageOut {
     std::FILE* file;
     std::string text;
     std::vector<uint8_t> pending;  // record bytes not yet in base64
+    bool failed = false;           // a write did not go through
 
     void put(std::string_view s) {
         text.append(s);
         if (text.size() >= (1 << 16)) flush();
     }
     void flush() {
-        std::fwrite(text.data(), 1, text.size(), file);
+        if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) failed = true;
         text.clear();
     }
     void encodePending(bool last) {
@@ -339,6 +340,10 @@ bool writeViewPage(LogReader& reader, const ListingSource& listing, const std::s
     o.put("</script>");
     o.put(rest);
     o.flush();
+    if (o.failed || std::fflush(out) != 0) {
+        error.clear();
+        return false;
+    }
     summary.records = reader.records;
     summary.cut = result == ReadResult::Cut;
     return true;

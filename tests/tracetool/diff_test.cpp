@@ -23,7 +23,7 @@ DiffRun diffTexts(const std::string& a, const std::string& b, DiffOptions option
     openLogText(ra, a);
     openLogText(rb, b);
     std::ostringstream out;
-    const DiffResult result = diffLogs(ra, rb, options, out);
+    const DiffResult result = diffLogs(ra, rb, options, "", out);
     return {result, out.str()};
 }
 

@@ -243,6 +243,20 @@ TEST_F(LogFixture, CutAndMalformedLogs) {
     EXPECT_NE(bad.error.find("loop.log is broken after record 1 (line"), std::string::npos) << bad.error;
 }
 
+// A write that does not go through makes the page unwritten, so that it is not put in place.
+TEST_F(LogFixture, AFailedWriteIsSaid) {
+    const std::string log = loopLog();
+    LogReader reader;
+    openLogText(reader, log);
+    std::FILE* full = std::fopen("/dev/full", "wb");
+    ASSERT_NE(full, nullptr);
+    ViewSummary summary;
+    std::string error = "before";
+    EXPECT_FALSE(writeViewPage(reader, {}, "loop.log", full, summary, error));
+    EXPECT_EQ(error, "");
+    std::fclose(full);
+}
+
 // The page's own files as built into the program: each place the writer fills is there once, and
 // nothing in the style or the script could end the element that holds it.
 TEST(EmbeddedPage, HoldsItsMarkersOnce) {
