@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <iostream>
 
 #include "board/console_bridge.h"
 #include "board/program_loading.h"
@@ -114,8 +115,12 @@ void startLogging(Board& board) {
     }
     const std::string base = baseName(board.trace.programName);
     if (!readListingFile(board, base + ".lst")) return;
-    if (std::ifstream watch; openInputFile(watch, base + ".lim"))
-        board.trace.watchList = readWatchList(watch);
+    if (std::ifstream watch; openInputFile(watch, base + ".lim")) {
+        std::vector<OddWatchLine> odd;
+        board.trace.watchList = readWatchList(watch, odd);
+        // The list keeps its old meaning; a line that may not mean what its writer meant is named.
+        for (const OddWatchLine& line : odd) std::cerr << oddWatchLineWarning(base + ".lim", line) << '\n';
+    }
     const std::string logName = base + ".log";
     out(board) << "User program with logging starts........ Generating " << logName << " ......\n";
     if (!openLog(board.trace.log, logName, board.settings.logLimit))

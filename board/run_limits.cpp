@@ -18,7 +18,9 @@ void reportLogLimit(Board& board) {
 }
 
 void reportStepLimit(Board& board) {
-    freshLine(board) << "Stopped after " << board.settings.maxSteps << " instructions (FERROX_MAX_STEPS).\n";
+    const uint64_t steps = board.settings.maxSteps;
+    freshLine(board) << "Stopped after " << steps << (steps == 1 ? " instruction" : " instructions")
+                     << " (FERROX_MAX_STEPS).\n";
 }
 
 }  // namespace ferrox

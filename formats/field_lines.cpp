@@ -20,7 +20,13 @@ int readLineInto(std::streambuf& buf, std::size_t width, std::string& line) {
 }  // namespace
 
 bool readFieldLine(std::istream& in, std::size_t width, std::string& line) {
+    bool endsFileLine = false;
+    return readFieldLine(in, width, line, endsFileLine);
+}
+
+bool readFieldLine(std::istream& in, std::size_t width, std::string& line, bool& endsFileLine) {
     line.clear();
+    endsFileLine = false;
     std::streambuf* buf = in.rdbuf();
     if (!buf) return false;
     int end = std::char_traits<char>::eof();
@@ -33,6 +39,7 @@ bool readFieldLine(std::istream& in, std::size_t width, std::string& line) {
         in.setstate(std::ios::eofbit);
         return false;
     }
+    endsFileLine = end == '\n';
     return true;
 }
 

@@ -13,6 +13,9 @@ namespace ferrox {
 // Reads the next line into `line` (at most `width` characters). Returns false at end of file, and
 // then `line` is not to be used.
 bool readFieldLine(std::istream& in, std::size_t width, std::string& line);
+// The same, and `endsFileLine` says whether the field ended the file's line (false when the line runs
+// on as the next field). At end of file `line` holds what the unfinished last line had.
+bool readFieldLine(std::istream& in, std::size_t width, std::string& line, bool& endsFileLine);
 
 // Converts a hexadecimal text field as strtol(field, nullptr, 16) does: leading white space skipped,
 // an optional sign and 0x prefix, digits up to the first other character, 0 when there is none.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <string>
 #include <vector>
 
 #include "formats/listing_columns.h"
@@ -24,5 +25,22 @@ std::vector<uint16_t> readListing(std::istream& in);
 
 // One address per line from columns 1-4; a line without digits watches 0x0000.
 std::vector<uint16_t> readWatchList(std::istream& in);
+
+// A line of a watch list that is not four hexadecimal digits, or the last line when no newline ends
+// it. Read all the same, as the board always has, it watches what its fields give ("$1046" watches
+// 0000 twice, the fields being five characters wide); the last line's unended field gives nothing.
+struct OddWatchLine {
+    std::size_t number;             // 1 for the file's first line
+    std::string text;               // the line as written, without its line end
+    std::vector<uint16_t> watches;  // what the list has from it
+    bool unended;                   // the file ends in it, without a newline
+};
+
+// The same list, and each line that is not four hexadecimal digits in `odd`.
+std::vector<uint16_t> readWatchList(std::istream& in, std::vector<OddWatchLine>& odd);
+
+// The warning for such a line of the watch list `file`:
+// prog.lim:3: warning: "$1046" is not four hexadecimal digits; the line watches 0000 0000
+std::string oddWatchLineWarning(const std::string& file, const OddWatchLine& line);
 
 }  // namespace ferrox

@@ -14,11 +14,13 @@ namespace ferrox::trace {
 namespace {
 
 constexpr int kError = 2;
+constexpr const char* kVersion = "ferrox-trace 1.0";
 
 constexpr const char* kUsage =
     "usage: ferrox-trace view PROG.log [-o FILE.html]\n"
     "       ferrox-trace diff A.log B.log [--registers-only] [--all]\n"
-    "       ferrox-trace stats PROG.log\n";
+    "       ferrox-trace stats PROG.log\n"
+    "       ferrox-trace --help | --version\n";
 
 constexpr const char* kHelp =
     "ferrox-trace: look at the execution logs that ferrox writes.\n"
@@ -30,7 +32,8 @@ constexpr const char* kHelp =
     "                                exit 0 when the same, 1 when they differ, 2 on an error\n"
     "       --registers-only         compare the instruction, description and registers only\n"
     "       --all                    every differing record, one line each\n"
-    "  stats PROG.log                records, addresses, the busiest addresses and the mnemonics\n";
+    "  stats PROG.log                records, addresses, the busiest addresses and the mnemonics\n"
+    "  --version                     the version\n";
 
 int usageError(std::ostream& err, const std::string& what) {
     err << "ferrox-trace: " << what << '\n' << kUsage;
@@ -67,7 +70,8 @@ int view(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     std::string error;
     if (!openLogFile(reader, log, error)) return inputError(err, error);
     const ListingSource listing = readListingSource(besideFile(log, ".lst"));
-    // Written whole or not at all: a temporary file beside the page, renamed when complete.
+    // Written whole or not at all: a temporary file beside the page, renamed when every write went
+    // through and the file closed cleanly.
     const std::string temporary = page + ".part";
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) return inputError(err, "cannot write " + page);
@@ -79,7 +83,7 @@ int view(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     if (!written || !closed) {
         std::filesystem::remove(temporary, ignored);
         if (reader.state == ReadResult::Malformed) return inputError(err, malformedMessage(reader, log));
-        return inputError(err, written ? "cannot write " + page : error);
+        return inputError(err, !written && !error.empty() ? error : "cannot write " + page);
     }
     std::filesystem::rename(temporary, page, ignored);
     if (ignored) {
@@ -108,8 +112,8 @@ int diff(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     LogReader a, b;
     std::string error;
     if (!openLogFile(a, logs[0], error) || !openLogFile(b, logs[1], error)) return inputError(err, error);
-    out << "A: " << logs[0] << "\nB: " << logs[1] << '\n';
-    const DiffResult result = diffLogs(a, b, options, out);
+    const std::string heading = "A: " + logs[0] + "\nB: " + logs[1] + '\n';
+    const DiffResult result = diffLogs(a, b, options, heading, out);
     if (result == DiffResult::Error)
         return inputError(err, a.state == ReadResult::Malformed ? malformedMessage(a, logs[0])
                                                                 : malformedMessage(b, logs[1]));
@@ -136,6 +140,10 @@ int runTraceCommand(const std::vector<std::string>& arguments, std::ostream& out
     const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
     if (command == "--help" || command == "-h" || command == "help") {
         out << kHelp;
+        return 0;
+    }
+    if (command == "--version" && rest.empty()) {
+        out << kVersion << '\n';
         return 0;
     }
     if (command == "view") return view(rest, out, err);

@@ -110,7 +110,8 @@ std::vector<FieldDifference> compareRecords(const LogRecord& a, const LogRecord&
     return out;
 }
 
-DiffResult diffLogs(LogReader& a, LogReader& b, const DiffOptions& options, std::ostream& out) {
+DiffResult diffLogs(LogReader& a, LogReader& b, const DiffOptions& options, std::string_view heading,
+                    std::ostream& out) {
     LogRecord ra, rb, before;
     bool haveBefore = false;
     uint64_t differing = 0;
@@ -118,6 +119,10 @@ DiffResult diffLogs(LogReader& a, LogReader& b, const DiffOptions& options, std:
         const ReadResult resultA = readRecord(a, ra);
         const ReadResult resultB = readRecord(b, rb);
         if (resultA == ReadResult::Malformed || resultB == ReadResult::Malformed) return DiffResult::Error;
+        if (!heading.empty()) {
+            out << heading;
+            heading = {};
+        }
         const bool endA = resultA != ReadResult::Record, endB = resultB != ReadResult::Record;
         if (endA || endB) {
             if (endA != endB) {

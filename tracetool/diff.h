@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tracetool/log_reader.h"
@@ -25,8 +26,10 @@ std::vector<FieldDifference> compareRecords(const LogRecord& a, const LogRecord&
 
 enum class DiffResult { Same = 0, Different = 1, Error = 2 };
 
-// Compares the logs, printing what differs to `out`. Error when either log is malformed: the reader in
-// the Malformed state says what is wrong.
-DiffResult diffLogs(LogReader& a, LogReader& b, const DiffOptions& options, std::ostream& out);
+// Compares the logs, printing `heading` and then what differs to `out`. The heading waits until both
+// logs have given their first record (or ended), so a file that is not a log prints nothing. Error when
+// either log is malformed: the reader in the Malformed state says what is wrong.
+DiffResult diffLogs(LogReader& a, LogReader& b, const DiffOptions& options, std::string_view heading,
+                    std::ostream& out);
 
 }  // namespace ferrox::trace

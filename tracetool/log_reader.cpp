@@ -148,6 +148,17 @@ bool isHeaderStart(std::string_view line) {
 
 bool isHexDigit(char c) { return ::ferrox::hex::digitValue(c) >= 0; }
 
+// The board writes the zero-offset indexed forms with the bytes 0x81 0x40 (a Shift_JIS ideographic
+// space: ",X\x81\x40/ X / 0,X"); the log keeps them, and a person is shown a plain space.
+constexpr std::string_view kBoardsIdeographicSpace = "\x81\x40";
+
+void assignReadable(std::string& description, std::string_view text) {
+    description.assign(text);
+    for (std::size_t at = description.find(kBoardsIdeographicSpace); at != std::string::npos;
+         at = description.find(kBoardsIdeographicSpace, at + 1))
+        description.replace(at, kBoardsIdeographicSpace.size(), " ");
+}
+
 // The instruction line: the code in as few digits as it needs, the operand in two or four.
 bool parseHeader(std::string_view line, LogRecord& rec) {
     Cursor c{line};
@@ -167,7 +178,7 @@ bool parseHeader(std::string_view line, LogRecord& rec) {
     c.s.remove_prefix(end);
     c.literal(kGap);
     if (!c.ok) return false;
-    rec.description.assign(c.s);
+    assignReadable(rec.description, c.s);
     return true;
 }
 

@@ -46,7 +46,7 @@ struct LogRecord {
     uint64_t number = 0;  // 1 for the first record of the log
     uint16_t address = 0;
     std::string code;         // the code and operand as written: "8e|1029", "12"
-    std::string description;  // the rest of the instruction line
+    std::string description;  // the rest of the instruction line, its 0x81 0x40 shown as a space
     Registers registers;
     // The X, Y and U neighbourhoods, the stack, the watched cells, the I/O cells and the three monitor
     // buffers, in that order, as the groups say.
@@ -60,7 +60,8 @@ const CellGroup& watchedGroup(const LogRecord& record);
 // The mnemonic: the description's first word ("ldx" of "ldx #$hhhh (Immediate)").
 std::string mnemonicOf(const LogRecord& record);
 
-// The instruction line as the log writes it after ">>>": "1000  8e|1029  ldx #$hhhh (Immediate)".
+// The instruction line as the log writes it after ">>>", with the description as the reader gives it:
+// "1000  8e|1029  ldx #$hhhh (Immediate)".
 std::string instructionLine(const LogRecord& record);
 
 }  // namespace ferrox::trace

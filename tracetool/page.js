@@ -176,8 +176,23 @@ function instructionOf(trace, i) {
   return trace.instructions[trace.instruction[i]];
 }
 
-// A record matches "X=1029" when the register holds that value, otherwise when the text of its
-// instruction (address, code, description, source line) contains the query.
+// Whether record i shows the memory cell at `address` in one of its groups.
+function showsCell(trace, i, address) {
+  const count = valueAt(trace.groupCount, i) || 0;
+  for (let place = 0; place < count; place++) {
+    const { register, runs } = trace.groups[valueAt(trace.groupPlaces[place], i)];
+    const at = register ? trace.registers[register][i] : 0;
+    for (let k = 0; k < runs.length; k += 2) {
+      const first = at + runs[k];
+      if (address >= first && address < first + runs[k + 1]) return true;
+    }
+  }
+  return false;
+}
+
+// A record matches "X=1029" when the register holds that value; "mem[1039]" when it shows that memory
+// cell, "mem[1039]=08" or "1039=08" when it shows the cell with that value; otherwise when the text of
+// its instruction (address, code, description, source line) contains the query.
 function recordMatcher(trace, query) {
   const q = query.trim().toLowerCase();
   const register = /^(ea|pc|a|b|d|x|y|u|s|dp|cc)\s*=\s*([0-9a-f]{1,6})$/.exec(q);
@@ -185,6 +200,13 @@ function recordMatcher(trace, query) {
     const want = parseInt(register[2], 16);
     const values = seriesValues(trace, register[1].toUpperCase());
     return (i) => values[i] === want;
+  }
+  const cell = /^mem\[([0-9a-f]{1,4})\](?:\s*=\s*([0-9a-f]{1,2}))?$/.exec(q) ||
+    /^([0-9a-f]{4})\s*=\s*([0-9a-f]{1,2})$/.exec(q);
+  if (cell) {
+    const address = parseInt(cell[1], 16);
+    const want = cell[2] === undefined ? null : parseInt(cell[2], 16);
+    return (i) => showsCell(trace, i, address) && (want === null || cellAt(trace, address, i).value === want);
   }
   const matching = trace.instructions.map((ins) =>
     `${hex(ins.address, 4)}  ${ins.code}  ${ins.description}  ${ins.source}`.toLowerCase().includes(q));

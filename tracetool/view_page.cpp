@@ -41,13 +41,14 @@ struct PageOut {
     std::FILE* file;
     std::string text;
     std::vector<uint8_t> pending;  // record bytes not yet in base64
+    bool failed = false;           // a write did not go through
 
     void put(std::string_view s) {
         text.append(s);
         if (text.size() >= (1 << 16)) flush();
     }
     void flush() {
-        std::fwrite(text.data(), 1, text.size(), file);
+        if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) failed = true;
         text.clear();
     }
     void encodePending(bool last) {
@@ -84,19 +85,49 @@ void putWord(std::vector<uint8_t>& bytes, uint16_t v) {
     bytes.push_back(uint8_t(v));
 }
 
-// A JSON string; '<' escaped too, so that no text can close the script element that holds it.
+// The length of the well-formed UTF-8 sequence at the start of `s`, 0 when there is none.
+std::size_t utf8Length(std::string_view s) {
+    const auto byte = [&](std::size_t i) { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0u; };
+    const unsigned lead = byte(0);
+    const auto follows = [&](std::size_t i, unsigned low, unsigned high) {
+        return byte(i) >= low && byte(i) <= high;
+    };
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return follows(1, 0x80, 0xBF) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const unsigned low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+        return follows(1, low, high) && follows(2, 0x80, 0xBF) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const unsigned low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+        return follows(1, low, high) && follows(2, 0x80, 0xBF) && follows(3, 0x80, 0xBF) ? 4 : 0;
+    }
+    return 0;
+}
+
+// A JSON string; '<' escaped too, so that no text can close the script element that holds it. The page
+// is UTF-8: a byte that is not part of well-formed UTF-8 (a listing's Latin-1 comment, say) becomes
+// U+FFFD.
 std::string jsonString(std::string_view s) {
     std::string out = "\"";
-    for (const char c : s) {
+    while (!s.empty()) {
+        const char c = s[0];
         const unsigned char u = static_cast<unsigned char>(c);
+        const std::size_t length = utf8Length(s);
+        if (length == 0) {
+            out += "\\ufffd";
+            s.remove_prefix(1);
+            continue;
+        }
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
         } else if (u < 0x20 || c == '<' || c == '>' || c == '&' || u == 0x7F) {
             out += "\\u" + hex::text(u, 4);
         } else {
-            out += c;
+            out.append(s.substr(0, length));
         }
+        s.remove_prefix(length);
     }
     return out + "\"";
 }
@@ -339,6 +370,10 @@ bool writeViewPage(LogReader& reader, const ListingSource& listing, const std::s
     o.put("</script>");
     o.put(rest);
     o.flush();
+    if (o.failed || std::fflush(out) != 0) {
+        error.clear();
+        return false;
+    }
     summary.records = reader.records;
     summary.cut = result == ReadResult::Cut;
     return true;

@@ -44,7 +44,7 @@ struct ViewSummary {
 };
 
 // Writes the page of the log that `reader` reads into `out`. False, with `error` set, when the log is
-// malformed or has too many different instructions.
+// malformed or has too many different instructions; false with `error` empty when a write failed.
 bool writeViewPage(LogReader& reader, const ListingSource& listing, const std::string& title, std::FILE* out,
                    ViewSummary& summary, std::string& error);
 

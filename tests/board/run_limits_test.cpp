@@ -20,8 +20,15 @@ TEST_F(BoardFixture, StepLimitIsExact) {
     struct Case {
         uint64_t steps;
         uint8_t a;  // INCA ran (steps + 1) / 2 times
+        const char* says;
     };
-    const Case kCases[] = {{1, 1}, {2, 1}, {1000, 0xF4}, {1001, 0xF5}, {100001, 0x51}};
+    const Case kCases[] = {
+        {1, 1, "Stopped after 1 instruction (FERROX_MAX_STEPS).\n"},
+        {2, 1, "Stopped after 2 instructions (FERROX_MAX_STEPS).\n"},
+        {1000, 0xF4, "Stopped after 1000 instructions (FERROX_MAX_STEPS).\n"},
+        {1001, 0xF5, "Stopped after 1001 instructions (FERROX_MAX_STEPS).\n"},
+        {100001, 0x51, "Stopped after 100001 instructions (FERROX_MAX_STEPS).\n"},
+    };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.steps);
         output.str("");
@@ -31,8 +38,7 @@ TEST_F(BoardFixture, StepLimitIsExact) {
         board.settings.maxSteps = c.steps;
         EXPECT_EQ(runBoard(board), 0);
         EXPECT_EQ(board.machine.cpu.A, c.a);
-        EXPECT_EQ(output.str(),
-                  "Stopped after " + std::to_string(c.steps) + " instructions (FERROX_MAX_STEPS).\n");
+        EXPECT_EQ(output.str(), c.says);
     }
 }
 

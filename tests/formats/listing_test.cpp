@@ -62,5 +62,54 @@ TEST(WatchList, Addresses) {
     }
 }
 
+// Each line that is not four hexadecimal digits is named with what it watches; the list is as above.
+TEST(WatchList, OddLinesAreNamed) {
+    struct OddCase {
+        const char* name;
+        const char* text;
+        std::vector<std::string> warnings;
+    };
+    const OddCase kCases[] = {
+        {"four digits per line", "1000\n0012\nabcd\r\nABCD\n", {}},
+        {"a dollar sign",
+         "$1046\n",
+         {"p.lim:1: warning: \"$1046\" is not four hexadecimal digits; the line watches 0000 0000"}},
+        {"a 0x prefix runs into a second field",
+         "1000\n0x1046\n",
+         {"p.lim:2: warning: \"0x1046\" is not four hexadecimal digits; the line watches 0010 0006"}},
+        {"a leading space",
+         " 1046\n",
+         {"p.lim:1: warning: \" 1046\" is not four hexadecimal digits; the line watches 0104 0000"}},
+        {"a label",
+         "TOTAL\n",
+         {"p.lim:1: warning: \"TOTAL\" is not four hexadecimal digits; the line watches 0000 0000"}},
+        {"three digits",
+         "104\n",
+         {"p.lim:1: warning: \"104\" is not four hexadecimal digits; the line watches 0104"}},
+        {"an empty line",
+         "1000\n\n2000\n",
+         {"p.lim:2: warning: \"\" is not four hexadecimal digits; the line watches 0000"}},
+        {"each odd line once",
+         "x\n1000\ny\n",
+         {"p.lim:1: warning: \"x\" is not four hexadecimal digits; the line watches 0000",
+          "p.lim:3: warning: \"y\" is not four hexadecimal digits; the line watches 0000"}},
+        {"the last line without a newline",
+         "1000\n2000",
+         {"p.lim:2: warning: \"2000\" has no newline at the end of the file; the line watches nothing"}},
+        {"a long last line without a newline",
+         "1234567",
+         {"p.lim:1: warning: \"1234567\" has no newline at the end of the file; the line watches 1234"}},
+    };
+    for (const OddCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::istringstream plain(c.text), in(c.text);
+        std::vector<OddWatchLine> odd;
+        EXPECT_EQ(readWatchList(in, odd), readWatchList(plain)) << "the list is read as it always was";
+        std::vector<std::string> warnings;
+        for (const OddWatchLine& line : odd) warnings.push_back(oddWatchLineWarning("p.lim", line));
+        EXPECT_EQ(warnings, c.warnings);
+    }
+}
+
 }  // namespace
 }  // namespace ferrox

@@ -24,5 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::istringstream watchIn(text);
     const std::vector<uint16_t> watched = readWatchList(watchIn);
     FUZZ_CHECK(watched.size() <= newlines + size / kWatchLineWidth);
+
+    // The odd lines are found without changing the list, and what they watch is part of it.
+    std::istringstream oddIn(text);
+    std::vector<OddWatchLine> odd;
+    FUZZ_CHECK(readWatchList(oddIn, odd) == watched);
+    std::size_t oddWatched = 0;
+    for (const OddWatchLine& line : odd) oddWatched += line.watches.size();
+    FUZZ_CHECK(oddWatched <= watched.size());
     return 0;
 }

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         openLogText(a, text);
         openLogText(b, text);
         std::ostringstream out;
-        const DiffResult same = diffLogs(a, b, DiffOptions{false, true}, out);
+        const DiffResult same = diffLogs(a, b, DiffOptions{false, true}, "", out);
         FUZZ_CHECK(same == (result == ReadResult::Malformed ? DiffResult::Error : DiffResult::Same));
     }
     {

@@ -57,6 +57,15 @@ const std::string kWorkThePage = R"(<script>
     note("memoryHeadings", [...document.querySelectorAll("#memory h3")].map((h) => h.textContent).join("|"));
     note("markedCells", [...document.querySelectorAll("#memory .cell.register")].map((c) => c.textContent).join("|"));
 
+    // Memory cells searched for from the first record on.
+    ["mem[103a]=30", "103a=30", "mem[1039]", " MEM[0FFE] = FE ", "mem[1039]=77", "mem[2000]"].forEach((query, k) => {
+      document.getElementById("jump").value = "1";
+      press("jump-form");
+      document.getElementById("search").value = query;
+      press("search-form");
+      note("cellSearch" + k, text("search-result"));
+    });
+
     const series = document.getElementById("plot-series");
     series.value = "X";
     series.dispatchEvent(new Event("change"));
@@ -199,6 +208,34 @@ TEST_F(BrowserTest, PageOfATracedExample) {
               "X over records 1 to " + std::to_string(records.size()) + ": " +
                   std::to_string(records.size()) + " points");
     EXPECT_GT(std::stoi(shown["plotPixels"]), 100) << "the plot has drawn its points";
+
+    // The first record after record 1 that shows the cell (with the value, when one is given).
+    const auto firstShowing = [&](uint16_t address, int value) -> std::string {
+        for (std::size_t i = 1; i < records.size(); ++i)
+            for (const Cell& c : records[i].cells)
+                if (c.address == address && (value < 0 || c.value == value))
+                    return "record " + std::to_string(records[i].number);
+        return "not found";
+    };
+    struct CellSearch {
+        const char* query;
+        std::string found;
+    };
+    const CellSearch kCellSearches[] = {
+        {"mem[103a]=30", firstShowing(0x103a, 0x30)},
+        {"103a=30", firstShowing(0x103a, 0x30)},
+        {"mem[1039]", firstShowing(0x1039, -1)},
+        {" MEM[0FFE] = FE ", firstShowing(0x0ffe, 0xfe)},
+        {"mem[1039]=77", "not found"},
+        {"mem[2000]", "not found"},
+    };
+    for (std::size_t k = 0; k < std::size(kCellSearches); ++k) {
+        SCOPED_TRACE(kCellSearches[k].query);
+        EXPECT_NE(kCellSearches[k].found, "record 1");
+        EXPECT_EQ(shown["cellSearch" + std::to_string(k)], kCellSearches[k].found);
+    }
+    EXPECT_NE(firstShowing(0x103a, 0x30), "not found");
+    EXPECT_NE(firstShowing(0x0ffe, 0xfe), "not found");
 }
 
 }  // namespace

@@ -84,6 +84,9 @@ TEST_F(LogFixture, DiffExitStatus) {
         if (c.status == 0 || c.status == 1) {
             EXPECT_EQ(r.out.substr(0, 3), "A: ") << "the two files are named first";
         }
+        if (c.status == 2) {
+            EXPECT_EQ(r.out, "") << "an error is the only thing said";
+        }
     }
 }
 
@@ -114,6 +117,14 @@ TEST_F(LogFixture, BadInputGetsOneLine) {
         {{"stats", path("broken.log")},
          "ferrox-trace: " + path("broken.log") +
              " is broken after record 3 (line 146: expected \"  == indicated\")\n"},
+        {{"diff", path("loop.log"), path("text.txt")},
+         "ferrox-trace: " + path("text.txt") +
+             " is not an execution log (line 1: expected a record, a line "
+             "beginning with \">>>\")\n"},
+        {{"diff", path("text.txt"), path("loop.log")},
+         "ferrox-trace: " + path("text.txt") +
+             " is not an execution log (line 1: expected a record, a line "
+             "beginning with \">>>\")\n"},
         {{"view", path("loop.log"), "-o", path("loop.log")},
          "ferrox-trace: the page would replace the log " + path("loop.log") + "\n"},
         {{"view", path("loop.log"), "-o", path("no-such-folder/x.html")},
@@ -124,6 +135,7 @@ TEST_F(LogFixture, BadInputGetsOneLine) {
         const CommandRun r = run(c.arguments);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "text.html")) << "no page of a file that is not a log";
     EXPECT_FALSE(std::filesystem::exists(folder / "text.html.part"));
@@ -138,7 +150,8 @@ TEST(TraceCommandLine, UsageAndHelp) {
                                                {"view", "a.log", "b.log"},
                                                {"view", "a.log", "-o"},
                                                {"stats"},
-                                               {"stats", "a", "b"}}) {
+                                               {"stats", "a", "b"},
+                                               {"--version", "x"}}) {
         const CommandRun r = run(arguments);
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find("usage: ferrox-trace view PROG.log [-o FILE.html]\n"), std::string::npos)
@@ -147,6 +160,11 @@ TEST(TraceCommandLine, UsageAndHelp) {
     const CommandRun help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("diff A.log B.log"), std::string::npos);
+    EXPECT_NE(help.out.find("--version"), std::string::npos);
+    const CommandRun version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "ferrox-trace 1.0\n");
+    EXPECT_EQ(version.err, "");
 }
 
 }  // namespace

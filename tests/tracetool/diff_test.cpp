@@ -23,12 +23,12 @@ DiffRun diffTexts(const std::string& a, const std::string& b, DiffOptions option
     openLogText(ra, a);
     openLogText(rb, b);
     std::ostringstream out;
-    const DiffResult result = diffLogs(ra, rb, options, out);
+    const DiffResult result = diffLogs(ra, rb, options, "", out);
     return {result, out.str()};
 }
 
 const std::string kContextOfRecord5 =
-    "before it, record 4: 1007  a784  sta ,X\x81@/ X / 0,X (Indexed (Non Ind.) 0-Ofs)\n"
+    "before it, record 4: 1007  a784  sta ,X / X / 0,X (Indexed (Non Ind.) 0-Ofs)\n"
     "  EA=002000 PC=1009 A=41 B=03 X=2000 Y=0000 U=0000 S=1000 DP=00 CC=00000000\n";
 
 TEST_F(LogFixture, SameRun) {

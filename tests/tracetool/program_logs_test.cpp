@@ -88,6 +88,35 @@ TEST_F(ProgramLogs, EveryExampleTracedByFerrox) {
     }
 }
 
+// What the program itself says on its own streams: the version, one line for a file that is not a log,
+// and no page when the page's file cannot be written whole.
+TEST_F(ProgramLogs, TheProgramsOwnAnswers) {
+    EXPECT_EQ(shell("'" FERROX_TRACE_BINARY "' --version > out.txt 2> err.txt"), 0);
+    EXPECT_EQ(readFile("out.txt"), "ferrox-trace 1.0\n");
+    EXPECT_EQ(readFile("err.txt"), "");
+
+    copyFrom(FERROX_RUN_FOLDER, "kernrom.obj");
+    for (const char* name : {"sum.obj", "sum.lst", "sum.lim"}) copyFrom(FERROX_RUN_FOLDER, name);
+    writeFile("session.in", "S sum.obj\nL\ng 1000\nQ\n");
+    ASSERT_EQ(shell("timeout 20 '" FERROX_BINARY "' < session.in > session.out 2>&1"), 0);
+    writeFile("notalog", "hello\n");
+    EXPECT_EQ(shell("'" FERROX_TRACE_BINARY "' diff sum.log notalog > out.txt 2> err.txt"), 2);
+    EXPECT_EQ(readFile("out.txt"), "");
+    EXPECT_EQ(readFile("err.txt"),
+              "ferrox-trace: notalog is not an execution log (line 1: expected a record, a line beginning "
+              "with \">>>\")\n");
+
+    // A file size limit makes the writes fail part of the way; the page that was there stays.
+    writeFile("sum.html", "the page before\n");
+    EXPECT_EQ(shell("trap '' XFSZ; ulimit -f 8; '" FERROX_TRACE_BINARY "' view sum.log > out.txt 2> err.txt"),
+              2);
+    EXPECT_EQ(readFile("out.txt"), "");
+    EXPECT_EQ(readFile("err.txt"), "ferrox-trace: cannot write sum.html\n");
+    EXPECT_EQ(readFile("sum.html"), "the page before\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "sum.html.part"));
+    EXPECT_EQ(trace("view sum.log"), 0) << readFile("trace.out");
+}
+
 TEST_F(ProgramLogs, EveryBenchmarkProgramTracedByTheBoard) {
     constexpr int kSteps = 3000;
     for (const bench::Program& p : bench::kPrograms) {

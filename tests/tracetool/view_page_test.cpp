@@ -243,6 +243,33 @@ TEST_F(LogFixture, CutAndMalformedLogs) {
     EXPECT_NE(bad.error.find("loop.log is broken after record 1 (line"), std::string::npos) << bad.error;
 }
 
+// The page is UTF-8: the board's 0x81 0x40 is shown as a space, well-formed UTF-8 from a listing is
+// kept, and any other byte above 0x7f becomes U+FFFD.
+TEST_F(LogFixture, PageTextIsUtf8) {
+    ListingSource listing;
+    listing.lines[0x1000] = "START LDX #1 caf\xc3\xa9 caf\xe9 \xed\xa0\x80 \xf0\x9f\x98\x80";
+    const Page page = pageOf(loopLog(), listing);
+    ASSERT_TRUE(page.written);
+    EXPECT_EQ(page.text.find("\x81"), std::string::npos);
+    EXPECT_NE(page.text.find("\"sta ,X / X / 0,X (Indexed (Non Ind.) 0-Ofs)\""), std::string::npos);
+    EXPECT_NE(page.text.find("caf\xc3\xa9 caf\\ufffd \\ufffd\\ufffd\\ufffd \xf0\x9f\x98\x80"),
+              std::string::npos);
+}
+
+// A write that does not go through makes the page unwritten, so that it is not put in place.
+TEST_F(LogFixture, AFailedWriteIsSaid) {
+    const std::string log = loopLog();
+    LogReader reader;
+    openLogText(reader, log);
+    std::FILE* full = std::fopen("/dev/full", "wb");
+    ASSERT_NE(full, nullptr);
+    ViewSummary summary;
+    std::string error = "before";
+    EXPECT_FALSE(writeViewPage(reader, {}, "loop.log", full, summary, error));
+    EXPECT_EQ(error, "");
+    std::fclose(full);
+}
+
 // The page's own files as built into the program: each place the writer fills is there once, and
 // nothing in the style or the script could end the element that holds it.
 TEST(EmbeddedPage, HoldsItsMarkersOnce) {
