@@ -10,6 +10,7 @@
 #include "asm/listing_writer.h"
 #include "asm/object_writer.h"
 #include "asm/source_line.h"
+#include "core/hex_text.h"
 
 namespace ferrox::assembler {
 
@@ -33,6 +34,8 @@ constexpr const char* kUsage =
     "  --srec FILE       also write the image as Motorola S-records (S1, S9)\n"
     "  --ihex FILE       also write the image as Intel HEX\n"
     "  --bin FILE        also write the image as raw bytes, lowest to highest address, gaps 0xFF\n"
+    "  --lim NAME[,NAME...]  also write the watch list (.lim beside the .obj): each label's address,\n"
+    "                    one a line, in the order given (may be repeated)\n"
     "  -W error          warnings are errors\n"
     "  -w                no warnings\n"
     "  --help            this text\n"
@@ -137,7 +140,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             value(command.intelHexFile);
         else if (a == "--bin")
             value(command.binaryFile);
-        else if (a == "-w")
+        else if (a == "--lim") {
+            value(text);
+            std::istringstream names(text);
+            for (std::string name; std::getline(names, name, ',');) command.watchNames.push_back(name);
+        } else if (a == "-w")
             command.warnings = WarningMode::Silent;
         else if (a.rfind("-W", 0) == 0) {
             value(text);
@@ -169,6 +176,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         command.objectFile = withExtension(command.source, ".obj");
     if (command.listingFile.empty() && !command.source.empty())
         command.listingFile = withExtension(command.source, ".lst");
+    if (!command.watchNames.empty() && !command.objectFile.empty())
+        command.watchListFile = withExtension(command.objectFile, ".lim");
     return command;
 }
 
@@ -199,6 +208,18 @@ int runAssembler(const CommandLine& command, std::ostream& output, std::ostream&
     const Assembly assembly = assemble({command.source, *text}, options);
     for (const Diagnostic& d : assembly.diagnostics) errors << formatDiagnostic(d) << '\n';
     if (hasErrors(assembly.diagnostics)) return 1;
+    // The watch list: each label's address as four digits, looked up as the source spells symbols.
+    std::string watchList;
+    bool undefined = false;
+    for (const std::string& name : command.watchNames) {
+        if (const auto it = assembly.symbols.find(name); it != assembly.symbols.end()) {
+            watchList += hex::text(uint32_t(it->second.value), 4) + '\n';
+        } else {
+            errors << "ferrox-asm: --lim: undefined symbol '" << name << "'\n";
+            undefined = true;
+        }
+    }
+    if (undefined) return 1;
 
     struct Output {
         const std::string& file;
@@ -214,6 +235,7 @@ int runAssembler(const CommandLine& command, std::ostream& output, std::ostream&
         outputs.push_back({command.intelHexFile, intelHexText(assembly.image, assembly.written)});
     if (!command.binaryFile.empty())
         outputs.push_back({command.binaryFile, binaryImage(assembly.image, assembly.written)});
+    if (!command.watchListFile.empty()) outputs.push_back({command.watchListFile, watchList});
     for (const Output& output : outputs) {
         if (!writeWhole(output.file, output.text)) {
             errors << "ferrox-asm: error: cannot write '" << output.file << "'\n";

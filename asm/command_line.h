@@ -1,6 +1,6 @@
 // The ferrox-asm program: its command line, the files it reads and the files it writes.
 //   ferrox-asm [-o FILE.obj] [-l FILE.lst] [-I DIR]... [-D NAME[=VALUE]]... [--as9] [-W error | -w]
-//              [--srec FILE] [--ihex FILE] [--bin FILE] SOURCE.asm
+//              [--srec FILE] [--ihex FILE] [--bin FILE] [--lim NAME[,NAME...]]... SOURCE.asm
 #pragma once
 
 #include <ostream>
@@ -22,6 +22,8 @@ struct CommandLine {
     std::string srecordFile;  // the other formats: written only when named
     std::string intelHexFile;
     std::string binaryFile;
+    std::vector<std::string> watchNames;  // --lim: the labels of the watch list, in the order given
+    std::string watchListFile;            // the object file with .lim, when there are names
     bool help = false;
     bool version = false;
     std::string error;  // a malformed command line
@@ -29,8 +31,8 @@ struct CommandLine {
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
-// Assembles as the program does: diagnostics to `errors`, the .obj and .lst written only when there is
-// no error. Returns the exit status.
+// Assembles as the program does: diagnostics to `errors`, the .obj and .lst (and the .lim of --lim)
+// written only when there is no error. Returns the exit status.
 int runAssembler(const CommandLine& command, std::ostream& output, std::ostream& errors);
 
 }  // namespace ferrox::assembler

@@ -228,6 +228,60 @@ TEST(CommandLine, As9FromTheCommandLine) {
     EXPECT_EQ(Folder::read(folder.path / "t.obj"), "@1000 96200e00000000000000000000000000d4\nE\n");
 }
 
+struct WatchListCase {
+    const char* name;
+    std::vector<std::string> options;  // before the source
+    const char* watchList;             // the .lim written, or nullptr for none
+    const char* error;
+};
+const WatchListCase kWatchLists[] = {
+    {"one label", {"--lim", "TOTAL"}, "1039\n", ""},
+    {"several labels in order", {"--lim", "COUNT,start,TOTAL,big"}, "0005\n1000\n1039\nbeef\n", ""},
+    {"repeated option", {"--lim", "TOTAL", "--lim", "start,COUNT"}, "1039\n1000\n0005\n", ""},
+    {"an undefined name",
+     {"--lim", "TOTAL,missing"},
+     nullptr,
+     "ferrox-asm: --lim: undefined symbol 'missing'\n"},
+    {"another case is another symbol",
+     {"--lim", "total"},
+     nullptr,
+     "ferrox-asm: --lim: undefined symbol 'total'\n"},
+};
+
+TEST(CommandLine, WatchListOfNamedLabels) {
+    const Folder folder;
+    const std::string source = folder.write(
+        "prog.asm",
+        "COUNT equ 5\nbig equ $beef\n org $1000\nstart lda #COUNT\n rts\n org $1039\nTOTAL rmb 1\n");
+    for (const WatchListCase& c : kWatchLists) {
+        for (const char* file : {"prog.obj", "prog.lst", "prog.lim"}) fs::remove(folder.path / file);
+        std::vector<std::string> arguments = c.options;
+        arguments.push_back(source);
+        std::string out, err;
+        EXPECT_EQ(run(arguments, out, err), c.watchList ? 0 : 1) << c.name;
+        EXPECT_EQ(err, c.error) << c.name;
+        if (c.watchList) {
+            EXPECT_EQ(Folder::read(folder.path / "prog.lim"), c.watchList) << c.name;
+            EXPECT_TRUE(fs::exists(folder.path / "prog.obj")) << c.name;
+        } else {
+            EXPECT_FALSE(fs::exists(folder.path / "prog.lim")) << c.name;
+            EXPECT_FALSE(fs::exists(folder.path / "prog.obj")) << c.name;
+        }
+    }
+}
+
+TEST(CommandLine, WatchListBesideTheObjectFile) {
+    const Folder folder;
+    const std::string source = folder.write("p.asm", " org $1000\nhere rts\n");
+    std::string out, err;
+    EXPECT_EQ(run({"-o", (folder.path / "inc" / "q.obj").string(), "--lim", "here", source}, out, err), 0)
+        << err;
+    EXPECT_EQ(Folder::read(folder.path / "inc" / "q.lim"), "1000\n");
+    EXPECT_FALSE(fs::exists(folder.path / "p.lim"));
+    EXPECT_EQ(run({source}, out, err), 0) << err;
+    EXPECT_FALSE(fs::exists(folder.path / "p.lim")) << "no --lim, no watch list";
+}
+
 TEST(CommandLine, MissingSourceHelpAndVersion) {
     std::string out, err;
     EXPECT_EQ(run({"/nonexistent/none.asm"}, out, err), 1);
