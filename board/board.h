@@ -113,6 +113,11 @@ int step(Board& board);
 // Steps until the run ends or `limit` steps have run; the number of steps run.
 uint64_t runSteps(Board& board, uint64_t limit);
 
+// Ctrl-C. On a keyboard while a user program runs, the board's ABORT key: NMI, and the monitor stops
+// the program where it is. Otherwise (at the monitor's prompt, or input from a file or pipe) the run
+// ends as it always has.
+void interrupt(Board& board);
+
 // Reloads the monitor and restarts it from the reset vector; registers other than DP and PC, the
 // flags other than F and I, and the rest of memory keep their values.
 void reset(Board& board);

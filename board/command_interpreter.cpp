@@ -34,7 +34,8 @@ constexpr const char* kHelp =
     "R : Reset. (Simulator Only)\n"
     "Q : Quit this simulator. (Simulator Only)\n";
 
-constexpr std::array<std::string_view, 2> kRunCommands = {"g", "c"};
+// The monitor's commands that run the user program: g starts it, c, t and n go on from a stop.
+constexpr std::array<std::string_view, 4> kRunCommands = {"g", "c", "t", "n"};
 
 std::ostream& out(Board& board) { return board.console.out; }
 const std::string& token(const Board& board, int k) { return board.shell.tokens[k]; }

@@ -1,6 +1,7 @@
 #include "board/console_bridge.h"
 
 #include "board/command_interpreter.h"
+#include "board/terminal.h"
 #include "core/memory_map.h"
 #include "logwriter/execution_log.h"
 
@@ -14,6 +15,8 @@ constexpr std::size_t kProgramLineLimit =
     monitor::kReceiveBufferEnd - monitor::kReceiveBufferStart - 2;  // with its newline
 
 constexpr int kEndOfInput = std::char_traits<char>::eof();
+
+constexpr uint8_t kBreakpointCode = 0x3F;  // SWI, which the monitor's debugger places
 
 // The terminal side has always left X where the ring's cursor is. The monitor reloads X at once, but a
 // program stopped right after the input routine's $FDE5 (a breakpoint at $FDE6) shows X in its
@@ -122,6 +125,9 @@ void putReceiveByte(Board& board, uint8_t c) {
 bool readConsoleLine(Console& console, std::string& line) { return readLine(console, line, kLineLimit); }
 
 int serveConsoleHooks(Board& board, uint16_t stepAddress) {
+    // A breakpoint's SWI stands in for the monitor's instruction there: the monitor did not get that
+    // far, and the terminal must not act (a line read here would be the next command's).
+    if (read8(board.machine.cpu, stepAddress) == kBreakpointCode) return 1;
     switch (stepAddress) {
         case monitor::kOutputReady:
             write8(board.machine.cpu, monitor::kStatusCell, 0x02);
@@ -137,7 +143,13 @@ int serveConsoleHooks(Board& board, uint16_t stepAddress) {
         case monitor::kInputWait:
             // A running program may ask without printing first: its line is due whatever the mode.
             if (board.bridge.userProgramRunning) {
-                if (!handLineToProgram(board)) return endOfInput(board);
+                if (!handLineToProgram(board)) {
+                    // Ctrl-C while the program waits for its line stops the program, not ferrox.
+                    if (!board.console.keyboard || !takeInterrupt()) return endOfInput(board);
+                    resumeConsoleInput();
+                    interrupt(board);
+                    return 1;
+                }
                 board.bridge.inputMode = ConsoleInputMode::Idle;
                 board.bridge.outputMidLine = false;
             } else if (board.bridge.inputMode == ConsoleInputMode::CommandLine) {

@@ -8,6 +8,7 @@
 #include "board/terminal.h"
 #include "core/instruction_cycle.h"
 #include "core/memory_map.h"
+#include "core/nmi.h"
 #include "logwriter/execution_log.h"
 #include "threadedrun/threaded_run.h"
 
@@ -33,11 +34,13 @@ void breakIn(Board& board) {
     }
 }
 
-// Between two steps, now and then: a stop signal, or a line typed on the keyboard.
+// Between two steps, now and then: a stop signal, Ctrl-C, or a line typed on the keyboard.
 [[gnu::noinline]] void pollConsole(Board& board) {
     board.run.untilPoll = kStepsPerPoll;
     if (stopRequested())
         board.run.stopped = true;
+    else if (takeInterrupt())
+        interrupt(board);
     else if (board.console.keyboard && keyWaiting())
         breakIn(board);
 }
@@ -49,6 +52,13 @@ bool startBoard(Board& board) {
     if (!loadMonitorImage(board)) return false;
     board.machine.cpu.PC = monitor::kColdStart;
     return true;
+}
+
+void interrupt(Board& board) {
+    if (board.console.keyboard && board.bridge.userProgramRunning)
+        raiseNmi(board.machine.cpu);
+    else
+        board.run.stopped = true;
 }
 
 void reset(Board& board) {

@@ -4,14 +4,22 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <initializer_list>
+#include <iostream>
 
 namespace ferrox {
 namespace {
 
 volatile std::sig_atomic_t gStopRequested = 0;
+volatile std::sig_atomic_t gInterruptRequested = 0;
 
-extern "C" void onStopSignal(int) { gStopRequested = 1; }
+extern "C" void onStopSignal(int signal) {
+    if (signal == SIGINT)
+        gInterruptRequested = 1;
+    else
+        gStopRequested = 1;
+}
 
 }  // namespace
 
@@ -32,5 +40,16 @@ void catchStopSignals() {
 }
 
 bool stopRequested() { return gStopRequested != 0; }
+
+bool takeInterrupt() {
+    const bool requested = gInterruptRequested != 0;
+    gInterruptRequested = 0;
+    return requested;
+}
+
+void resumeConsoleInput() {
+    std::clearerr(stdin);  // the console's stream reads through stdio; the cut read left its error set
+    std::cin.clear();
+}
 
 }  // namespace ferrox

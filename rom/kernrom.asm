@@ -10,12 +10,14 @@
 *   k [addr]              remove the breakpoint at addr; k alone removes them all
 *   c                     continue the stopped program from its kept registers
 *   t                     run one instruction of the stopped program and stop again
+*   n                     as t, but a call (JSR, BSR, LBSR) runs until it returns
 *   r                     show the kept registers of the stopped program
 *   u [addr]              disassemble 16 instructions from addr (alone: on from the last u, else
 *                         from the stopped program's pc)
 *   h                     list the commands
 *
-* A program stops at a breakpoint, after t, or at its own SWI; the monitor then keeps its
+* A program stops at a breakpoint, after t or n, at its own SWI, or at the ABORT key (NMI); the
+* monitor then keeps its
 * registers at KEPTCC..KEPTS (board.inc). Breakpoints are SWI codes that sit in memory only while
 * the program runs: whenever the monitor has control the program's own bytes are back in place.
 * The monitor's own stack is below $0300, apart from any stack of the program, so a stopped
@@ -75,6 +77,9 @@ BPEND   EQU     BPTAB+4*BPMAX
 CONDRUN EQU     $0070           a branch built here decides a condition on the kept CC
 PLIST   EQU     $0077           register list being pulled
 POTHER  EQU     $0078           where bit 6 of that list goes in KEPT
+PRDPTR  EQU     $0079           a stopped program's view of the receive buffer: its read pointer
+PWRPTR  EQU     $007B           and the end of the input it has not read yet
+INPROG  EQU     $007D           non-zero while the processor runs the program, not the monitor
 
 LRDBF   EQU     $0100           the command line, zero-terminated
 LINEMAX EQU     128
@@ -113,7 +118,15 @@ CLEARBP CLR     ,X+
         JMP     LOOP
 
 * The command loop proper: prompt, read a line, dispatch on its first character.
-MAIN    LDX     #PROMPT
+MAIN    TST     >STOPPED
+        BEQ     PROMPTS
+        LDD     >RDPTR          while a program is stopped, each command is written where the
+        CMPD    >WRPTR          program's unread input ends, so that the commands never wrap
+        BNE     PROMPTS         round onto it
+        LDD     >PWRPTR
+        STD     >RDPTR
+        STD     >WRPTR
+PROMPTS LDX     #PROMPT
         JSR     PUTS
         JSR     GETLINE
         JSR     SKIPSP
@@ -135,6 +148,8 @@ MAIN    LDX     #PROMPT
         LBEQ    CMDC
         CMPA    #'t'
         LBEQ    CMDT
+        CMPA    #'n'
+        LBEQ    CMDN
         CMPA    #'r'
         LBEQ    CMDR
         CMPA    #'u'
@@ -235,6 +250,8 @@ CMDG    JSR     GETHEX
         CLR     >STOPPED
         JSR     PLACE
         LDS     #STACK
+        LDA     #1
+        STA     >INPROG
         LDD     >VALUE
         ANDCC   #$FE
         TFR     D,X
@@ -523,11 +540,17 @@ HELP    FCC     "d [addr]     dump 256 bytes (alone: on from the last dump)"
         FCB     LF
         FCC     "t            run one instruction of the stopped program"
         FCB     LF
+        FCC     "n            as t, but run a called subroutine (JSR BSR LBSR) until it returns"
+        FCB     LF
         FCC     "r            show the stopped program's registers (kept at 0040-004d)"
         FCB     LF
         FCC     "u [addr]     disassemble 16 instructions (alone: on from the last u)"
         FCB     LF
         FCC     "h            this list (? lists the simulator's own commands)"
+        FCB     LF
+        FCC     "After S prog.obj an address may be one of the program's names: b LOOP, d TABLE+10"
+        FCB     LF
+        FCC     "(a name that reads as hexadecimal, such as ADD, is written ADD+0)"
         FCB     LF,0
 MSGSTOP FCC     "no program is stopped"
         FCB     LF,0
@@ -548,6 +571,8 @@ TXTPCR  FCC     ",pcr"
 TXTBRK  FCC     "brk"
         FCB     0
 TXTSTP  FCC     "stp"
+        FCB     0
+TXTSTOP FCC     "stop"
         FCB     0
 TXTREG  FCC     "reg"
         FCB     0
@@ -632,6 +657,7 @@ LOOP    LDS     #MSTACK         the command loop: safe to enter at any time
         ORG     GOCALL
         JSR     ,X              g: call the user program
 USEREND LDS     #MSTACK         $FE89: where a user program ends, with any S
+        CLR     >INPROG
         JMP     ENDRUN
 
 *****************************************************************************
@@ -651,7 +677,7 @@ USEREND LDS     #MSTACK         $FE89: where a user program ends, with any S
         FDB     COLD            FIRQ (never raised)
         FDB     COLD            IRQ (never raised)
         FDB     SWIH            SWI
-        FDB     COLD            NMI (never raised)
+        FDB     NMIH            NMI: the ABORT key
         FDB     COLD            reset
 
         END

@@ -43,6 +43,17 @@ TEST_F(SessionFixture, BreakInLineWithRResetsTheBoard) {
     EXPECT_EQ(t.finish(), 0);
 }
 
+// The log of a run that a signal ended: whole records only.
+void expectWholeLog(const std::filesystem::path& folder) {
+    std::ifstream in(folder / "loop.log", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string log = text.str();
+    ASSERT_GT(log.size(), 100u);
+    const std::string recordEnd = "  mem[0f09]=00\n\n";
+    EXPECT_EQ(log.substr(log.size() - recordEnd.size()), recordEnd);
+}
+
 // A stop signal during a logged run: ferrox ends with status 0 and the log holds whole records only.
 void stopDuringLoggedRun(const std::filesystem::path& folder, int signal) {
     Terminal t;
@@ -53,22 +64,41 @@ void stopDuringLoggedRun(const std::filesystem::path& folder, int signal) {
     ::usleep(100 * 1000);
     ::kill(t.child, signal);
     EXPECT_EQ(t.finish(), 0);
-    std::ifstream in(folder / "loop.log", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string log = text.str();
-    ASSERT_GT(log.size(), 100u);
-    const std::string recordEnd = "  mem[0f09]=00\n\n";
-    EXPECT_EQ(log.substr(log.size() - recordEnd.size()), recordEnd);
+    expectWholeLog(folder);
 }
 
-TEST_F(SessionFixture, StopSignalsCloseTheLog) {
-    writeFile("loop.obj", "@1000 20fe0000000000000000000000000000\n");
-    writeFile("loop.lst", "    1        1000 20 fe     LOOP BRA LOOP\n");
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+struct StopSignals : SessionFixture {
+    StopSignals() {
+        writeFile("loop.obj", "@1000 20fe0000000000000000000000000000\n");
+        writeFile("loop.lst", "    1        1000 20 fe     LOOP BRA LOOP\n");
+    }
+};
+
+TEST_F(StopSignals, OnAKeyboardCloseTheLog) {
+    for (int signal : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         stopDuringLoggedRun(folder, signal);
     }
+}
+
+// Ctrl-C (SIGINT) ends a run whose input is a pipe, as a script or a grader expects, even while a
+// program runs and the pipe is still open.
+TEST_F(StopSignals, CtrlCEndsAPipedRun) {
+    writeFile("stop.sh",
+              "mkfifo in\n"
+              "'" FERROX_BINARY "' < in > out.txt &\n"
+              "ferrox=$!\n"
+              "exec 3> in\n"  // the pipe stays open while ferrox runs
+              "printf 'S loop.obj\\nL\\ng 1000\\n' >&3\n"
+              "sleep 0.3\n"
+              "kill -INT $ferrox\n"
+              "wait $ferrox\n");
+    const std::string command = "cd '" + folder.string() + "' && timeout 15 bash stop.sh";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(readFile("out.txt").find("Generating loop.log"), std::string::npos);
+    expectWholeLog(folder);
 }
 
 }  // namespace

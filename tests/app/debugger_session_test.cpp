@@ -41,8 +41,17 @@ struct DebuggerSession : SessionFixture {
     }
 };
 
+// The flags by name after the hexadecimal CC that ends `rest`, as every register line shows them.
+std::string flagNames(unsigned cc) {
+    std::string names;
+    for (int bit = 7; bit >= 0; --bit) names += cc >> bit & 1 ? "EFHINZVC"[7 - bit] : '.';
+    return names;
+}
+
 std::string regs(const char* word, const char* pc, const char* rest) {
-    return std::string(word) + " pc=" + pc + " " + rest + "\n";
+    const std::string r = rest;
+    const unsigned cc = unsigned(std::stoul(r.substr(r.rfind("cc=") + 3), nullptr, 16));
+    return std::string(word) + " pc=" + pc + " " + r + " " + flagNames(cc) + "\n";
 }
 
 TEST_F(DebuggerSession, BreakpointInALoopHitThreeTimes) {
@@ -128,21 +137,24 @@ TEST_F(SessionFixture, BreakpointOnTheProgramsOwnSwi) {
 
 // A breakpoint at $FDE6, right after the input routine's wait: the first stop is on the way in, the
 // second after the program's line has arrived, with X where the terminal side left it, at the end of
-// the line in the receive ring (after "b fde6", "g 1000" and "c", 0x0313; "ab" CR LF ends at 0x0317).
-// The program never reads its line: the monitor's command loop does.
+// the line in the receive ring. Commands typed while the program is stopped go after its unread input,
+// which starts at 0x0310 (after "b fde6" and "g 1000"); so "ab" CR LF, the line typed after c, ends at
+// 0x0314. The program then reads it: the next c prints its 'a', and the rest of the line, which it
+// never reads, goes with it when it ends, instead of reaching the command loop.
 TEST_F(SessionFixture, BreakpointAfterTheInputWaitShowsXAtTheEndOfTheLine) {
     writeFile("r.asm",
               "        INCLUDE \"board.inc\"\n"
               "        ORG     $1000\n"
               "        LDX     #$1234\n"
               "        JSR     GETCH\n"
+              "        JSR     PUTCH\n"
               "        RTS\n");
     ASSERT_EQ(assemble("r.asm"), 0) << readFile("asm.out");
-    const std::string out = run("S r.obj\nb fde6\ng 1000\nc\nab\nQ\n");
-    EXPECT_EQ(out, kBanner + "> > > " +
-                       regs("brk", "fde6", "a=10 b=00 x=1234 y=0000 u=0000 s=0ff7 dp=00 cc=d0") + "> " +
-                       regs("brk", "fde6", "a=10 b=00 x=0317 y=0000 u=0000 s=0ff7 dp=00 cc=d4") +
-                       "> unknown command: h lists the monitor's, ? the simulator's own\n> ");
+    const std::string out = run("S r.obj\nb fde6\ng 1000\nc\nab\nc\nd 1000\nQ\n");
+    EXPECT_EQ(out.substr(0, out.find("> 1000:")),
+              kBanner + "> > > " + regs("brk", "fde6", "a=10 b=00 x=1234 y=0000 u=0000 s=0ff7 dp=00 cc=d0") +
+                  "> " + regs("brk", "fde6", "a=10 b=00 x=0314 y=0000 u=0000 s=0ff7 dp=00 cc=d4") + "> a");
+    EXPECT_NE(out.find("> 1000: 8e 12 34"), std::string::npos) << out;
 }
 
 TEST_F(DebuggerSession, DisassemblyFromThePcThenOnward) {

@@ -242,7 +242,7 @@ TEST_F(SessionFixture, ServicesKeepTheRegisters) {
     const std::string out = run("S p.obj\ng 1000\nQ\n");
     // A, B, X and the flags NZVC set by ORCC come through every service unchanged.
     EXPECT_NE(out.find("1234-ok-\n12\x12swi pc=1018 a=12 b=34 x=1018 y=0000 u="), std::string::npos) << out;
-    EXPECT_NE(out.find(" cc=df\n> "), std::string::npos) << out;
+    EXPECT_NE(out.find(" cc=df EF.INZVC\n> "), std::string::npos) << out;
 }
 
 // A program whose records reach below 1000 would overwrite the monitor's variables, its console ring
