@@ -7,6 +7,7 @@
 #include "asm/expression.h"
 #include "asm/pass.h"
 #include "asm/source_line.h"
+#include "formats/listing_columns.h"
 
 namespace ferrox::assembler {
 
@@ -267,13 +268,13 @@ void include(Pass& pass, const Statement& s, std::string_view operand) {
         line.text = std::move(text);
         pass.out.listing.push_back(std::move(line));
     };
-    note("include " + file->name);
+    note(std::string(listing::kIncludeNote) + file->name);
     ++pass.includeDepth;
     pass.including.push_back(file->name);
     assembleLines(pass, file->name, file->text);
     pass.including.pop_back();
     --pass.includeDepth;
-    note("end of " + file->name);
+    note(std::string(listing::kEndOfNote) + file->name);
 }
 
 void err(Pass& pass, const Statement&, std::string_view operand) {

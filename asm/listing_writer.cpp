@@ -87,7 +87,7 @@ const char* kindName(SymbolKind kind) {
 
 std::string listingText(const Assembly& assembly, const std::string& sourceName) {
     std::string out;
-    appendLine(out, "* ferrox-asm listing of " + sourceName +
+    appendLine(out, std::string(listing::kTitle) + sourceName +
                         (assembly.as9 ? " (--as9: expressions left to right, forward references long)" : ""));
     for (const ListingLine& line : assembly.listing) {
         if (line.note) {
@@ -101,12 +101,9 @@ std::string listingText(const Assembly& assembly, const std::string& sourceName)
     for (const Diagnostic& d : assembly.diagnostics) (d.severity == Severity::Error ? errors : warnings)++;
     appendLine(out, "* " + std::to_string(errors) + " errors, " + std::to_string(warnings) + " warnings");
     if (assembly.start) appendLine(out, "* start address " + hex::text(*assembly.start, 4));
-    appendLine(out, "* symbols");
-    for (const auto& [name, symbol] : assembly.symbols) {
-        std::string text = "*   " + name;
-        text.resize(text.size() < 24 ? 24 : text.size() + 1, ' ');
-        appendLine(out, text + hex::text(uint32_t(symbol.value & 0xFFFF), 4) + "  " + kindName(symbol.kind));
-    }
+    appendLine(out, std::string(listing::kSymbolsHeading));
+    for (const auto& [name, symbol] : assembly.symbols)
+        appendLine(out, listing::symbolLine(name, uint16_t(symbol.value & 0xFFFF), kindName(symbol.kind)));
     return out;
 }
 

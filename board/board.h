@@ -14,6 +14,7 @@
 #include "core/cpu.h"
 #include "core/instruction_cycle.h"
 #include "core/memory_map.h"
+#include "formats/program_listing.h"
 #include "logwriter/execution_log.h"
 #include "threadedrun/threaded_run.h"
 
@@ -63,6 +64,8 @@ struct ConsoleBridge {
     // the input routine asks for are the program's, as typed.
     bool userProgramRunning = false;
     bool outputMidLine = false;  // the last character the board printed was not a newline
+    std::string outputLine;      // the start of the line being printed, since the last line read
+    std::string heldOutput;      // a disassembly line's address, until its labels are printed
 };
 
 // The execution log: whether one is prepared, the file being written, and what decides its records.
@@ -99,6 +102,7 @@ struct Board {
     Settings settings;
     ConsoleBridge bridge;
     Trace trace;
+    ProgramListing program;  // the names and source lines of the last program S loaded
     Shell shell;
     RunLoop run;
 };

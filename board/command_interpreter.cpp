@@ -5,12 +5,14 @@
 #include <fstream>
 #include <iostream>
 
+#include "board/address_names.h"
 #include "board/console_bridge.h"
 #include "board/program_loading.h"
 #include "core/instruction_cycle.h"
 #include "core/memory_map.h"
 #include "formats/input_file.h"
 #include "formats/listing.h"
+#include "formats/program_listing.h"
 
 namespace ferrox {
 namespace {
@@ -74,14 +76,17 @@ void toggleLogging(Board& board) {
     resumeMonitor(board);
 }
 
+void readProgramNames(Board& board);
+
 void loadUserProgram(Board& board) {
     const std::string& name = token(board, 1);
     if (!name.empty() && name.find(".obj") == std::string::npos) {
         out(board) << "ERROR: \"" << name << "\" is not an object program file.\n";
     } else if (!name.empty()) {
         // The name is kept even when the file could not be opened, but not when the program was refused.
-        if (loadObjectProgram(board, name, ObjectFile::UserProgram) != LoadResult::Refused)
-            board.trace.programName = name;
+        const LoadResult loaded = loadObjectProgram(board, name, ObjectFile::UserProgram);
+        if (loaded != LoadResult::Refused) board.trace.programName = name;
+        if (loaded == LoadResult::Loaded) readProgramNames(board);
     }
     resumeMonitor(board);
 }
@@ -107,6 +112,13 @@ bool readListingFile(Board& board, const std::string& name) {
 std::string baseName(const std::string& programName) {
     const std::size_t fileName = programName.find_last_of('/') + 1;  // 0 when there is no folder part
     return programName.substr(0, programName.find('.', fileName));
+}
+
+// The names and source lines of the program now in memory, from its listing; none without one.
+void readProgramNames(Board& board) {
+    board.program = {};
+    if (std::ifstream listing; openInputFile(listing, baseName(board.trace.programName) + ".lst"))
+        board.program = readProgramListing(listing);
 }
 
 void startLogging(Board& board) {
@@ -207,6 +219,17 @@ int interpretCommandLine(Board& board, const std::string& line) {
     if (command == "Q") {
         board.run.stopped = true;
         return 0;
+    }
+    // A name typed for an address: the monitor reads the address, or nothing when the name is unknown.
+    if (takesAddress(command) && !token(board, 1).empty()) {
+        std::string error;
+        const auto address = addressForToken(board.program, token(board, 1), error);
+        if (!address) {
+            out(board) << error << '\n';
+            resumeMonitor(board);
+            return 1;
+        }
+        board.shell.tokens[1] = *address;
     }
     // The program runs once the monitor has read the line. A refused command is back in the command
     // loop at once, which ends this again before any input is asked for.

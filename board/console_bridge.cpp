@@ -1,6 +1,7 @@
 #include "board/console_bridge.h"
 
 #include "board/command_interpreter.h"
+#include "board/console_annotation.h"
 #include "board/terminal.h"
 #include "core/memory_map.h"
 #include "logwriter/execution_log.h"
@@ -135,7 +136,7 @@ int serveConsoleHooks(Board& board, uint16_t stepAddress) {
             break;
         case monitor::kCharacterOut: {
             const char c = char(read8(board.machine.cpu, monitor::kDataCell));
-            board.console.out.put(c);
+            sendMonitorCharacter(board, c);
             board.bridge.outputMidLine = c != '\n';
             board.bridge.inputMode = ConsoleInputMode::CommandLine;
             break;
@@ -152,16 +153,19 @@ int serveConsoleHooks(Board& board, uint16_t stepAddress) {
                 }
                 board.bridge.inputMode = ConsoleInputMode::Idle;
                 board.bridge.outputMidLine = false;
+                startOutputLine(board);
             } else if (board.bridge.inputMode == ConsoleInputMode::CommandLine) {
                 std::string line;
                 if (!readConsoleLine(board.console, line)) return endOfInput(board);
                 board.bridge.inputMode = ConsoleInputMode::Idle;
                 board.bridge.outputMidLine = false;
+                startOutputLine(board);
                 return interpretCommandLine(board, line);
             } else if (board.bridge.inputMode == ConsoleInputMode::ObjectText) {
                 if (!copyObjectText(board)) return endOfInput(board);
                 board.bridge.inputMode = ConsoleInputMode::Idle;
                 board.bridge.outputMidLine = false;
+                startOutputLine(board);
             }
             break;
         case monitor::kUserProgramEnd:

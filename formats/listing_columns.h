@@ -10,10 +10,22 @@
 //   column 35 on   the source text, tabs expanded, cut so that no line passes 127 characters
 // Every other line (title, include markers, messages, the symbol table) starts with '*'.
 // Columns are counted from 1, as a person reading the listing counts them.
+//
+// The notes that say which source file the numbered lines come from, and the symbol table at the end:
+//   * ferrox-asm listing of FILE[ (options)]
+//   * include FILE      ... the included file's lines, numbered from 1 ...
+//   * end of FILE
+//   * symbols
+//   *   NAME                hhhh  label|equ|set
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+
+#include "core/hex_text.h"
 
 namespace ferrox::listing {
 
@@ -43,6 +55,47 @@ constexpr std::string_view addressField(std::string_view line) {
 constexpr std::string_view sourceText(std::string_view line) {
     if (line.size() < kSourceColumn) return {};
     return line.substr(kSourceColumn - 1);
+}
+
+inline constexpr std::string_view kTitle = "* ferrox-asm listing of ";
+inline constexpr std::string_view kIncludeNote = "include ";  // after "* "
+inline constexpr std::string_view kEndOfNote = "end of ";
+inline constexpr std::string_view kSymbolsHeading = "* symbols";
+inline constexpr std::string_view kSymbolIndent = "*   ";
+inline constexpr std::size_t kSymbolValueColumn = 25;  // after a name of up to 20 characters
+
+// A line of the symbol table.
+inline std::string symbolLine(std::string_view name, uint16_t value, std::string_view kind) {
+    std::string text = std::string(kSymbolIndent) + std::string(name);
+    text.resize(text.size() < kSymbolValueColumn - 1 ? kSymbolValueColumn - 1 : text.size() + 1, ' ');
+    hex::append(text, value, 4);
+    return text + "  " + std::string(kind);
+}
+
+struct Symbol {
+    std::string name;
+    uint16_t value = 0;
+    std::string kind;  // "label", "equ" or "set"
+};
+
+// A symbol table line read back; nothing for any other line.
+inline std::optional<Symbol> readSymbolLine(std::string_view line) {
+    if (!line.starts_with(kSymbolIndent)) return std::nullopt;
+    line.remove_prefix(kSymbolIndent.size());
+    const std::size_t nameEnd = line.find(' ');
+    if (nameEnd == 0 || nameEnd == std::string_view::npos) return std::nullopt;
+    Symbol symbol;
+    symbol.name = std::string(line.substr(0, nameEnd));
+    std::string_view rest = line.substr(nameEnd);
+    rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+    if (rest.size() < 7 || rest.substr(4, 2) != "  ") return std::nullopt;
+    for (int k = 0; k < 4; ++k) {
+        const int digit = hex::digitValue(rest[std::size_t(k)]);
+        if (digit < 0) return std::nullopt;
+        symbol.value = uint16_t(symbol.value << 4 | digit);
+    }
+    symbol.kind = std::string(rest.substr(6));
+    return symbol;
 }
 
 }  // namespace ferrox::listing
