@@ -122,10 +122,10 @@ local function manPage(doc)
   end
   if #section == 0 then error('no section "### ' .. heading .. '" in the README') end
 
-  local blocks, label = pandoc.List(), nil
+  local blocks = pandoc.List()
   for _, block in ipairs(section) do
     if block.t == 'Para' and block.content[1].t == 'Strong' then
-      label = pandoc.utils.stringify(block.content[1]):upper()
+      local label = pandoc.utils.stringify(block.content[1]):upper()
       blocks:insert(pandoc.Header(1, label))
       local rest = afterColon(from(block.content, 2))
       if label == 'NAME' then rest = nameLine(rest) end
@@ -147,5 +147,5 @@ local function manPage(doc)
   return doc
 end
 
--- The page first, then its code and links: the page is found by the README's code spans.
+-- The page first, then its code and links: lists of options are told by their leading code spans.
 return {{Pandoc = manPage}, {Code = code, Link = link}}
