@@ -56,9 +56,9 @@ format:
 clean:
 	rm -rf build
 
-# `make install` puts the programs in PREFIX/bin and the monitor, board.inc and the examples in
-# PREFIX/share/ferrox (DESTDIR is honoured for staged installs); `make package` builds a Debian package
-# in build/release with CPack.
+# `make install` puts the programs in PREFIX/bin, the monitor, board.inc and the examples in
+# PREFIX/share/ferrox and the manual pages in PREFIX/share/man/man1 (DESTDIR is honoured for staged
+# installs); `make package` builds a Debian package in build/release with CPack.
 PREFIX ?= /usr/local
 
 .PHONY: install package
