@@ -34,6 +34,15 @@ const char* kProgram =
     "sub     LDX     #$1234          1019\n"
     "        RTS                     101c\n";
 
+// The line ferrox adds after a stop in the program: line `number` of kProgram, as the listing shows it.
+std::string source(int number) {
+    std::string text = kProgram;
+    for (int k = 1; k < number; ++k) text.erase(0, text.find('\n') + 1);
+    text.erase(text.find('\n'));
+    while (text.back() == ' ') text.pop_back();
+    return "  p.asm:" + std::to_string(number) + "  " + text + "\n";
+}
+
 struct DebuggerSession : SessionFixture {
     DebuggerSession() {
         writeFile("p.asm", kProgram);
@@ -59,13 +68,13 @@ TEST_F(DebuggerSession, BreakpointInALoopHitThreeTimes) {
         run("S p.obj\nb 1004\ng 1000\nd 1000\nc\nc\nm 0041  07\nr\nk\nb\nc\nr\nd 1000\nQ\n");
     const std::string dump1000 = "1000: 4f c6 03 4c 5a 26 fc bd 10 19 81 03 27 01 12 81  O..LZ&......'...\n";
     std::string expected = kBanner + "> > > " +
-                           regs("brk", "1004", "a=01 b=03 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=d0") + "> " +
-                           dump1000;  // the breakpoint's own byte (5a, DECB) shows, not SWI
+                           regs("brk", "1004", "a=01 b=03 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=d0") +
+                           source(6) + "> " + dump1000;  // the breakpoint's own byte (5a, DECB) shows, not SWI
     EXPECT_EQ(out.substr(0, expected.size()), expected) << out;
     // Each c runs DECB at the breakpoint once and stops there again the next time round.
     EXPECT_NE(out.find("\n> " + regs("brk", "1004", "a=02 b=02 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=d0") +
-                       "> " + regs("brk", "1004", "a=03 b=01 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=d0") +
-                       "> > " + regs("reg", "1004", "a=07 b=01 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=d0")),
+                       source(6) + "> " + regs("brk", "1004", "a=03 b=01 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=d0") +
+                       source(6) + "> > " + regs("reg", "1004", "a=07 b=01 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=d0")),
               std::string::npos)
         << out;
     // k removed it; the program then runs to its end (A was changed to 7: neither branch is taken).
@@ -77,18 +86,19 @@ TEST_F(DebuggerSession, StepIntoASubroutineAndThroughBranches) {
     const std::string out = run("S p.obj\nb 1007\ng 1000\nt\nt\nt\nt\nt\nt\nt\nt\nd 0ff0\nQ\n");
     const std::string expected =
         kBanner + "> > > " + regs("brk", "1007", "a=03 b=00 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=d4") +
+        source(8) +
         // JSR: into the subroutine, the return address on the stack
-        "> " + regs("stp", "1019", "a=03 b=00 x=1000 y=0000 u=0000 s=0ffc dp=00 cc=d4") + "> " +
-        regs("stp", "101c", "a=03 b=00 x=1234 y=0000 u=0000 s=0ffc dp=00 cc=d0") +
+        "> " + regs("stp", "1019", "a=03 b=00 x=1000 y=0000 u=0000 s=0ffc dp=00 cc=d4") + source(17) + "> " +
+        regs("stp", "101c", "a=03 b=00 x=1234 y=0000 u=0000 s=0ffc dp=00 cc=d0") + source(18) +
         // RTS: back after the JSR
-        "> " + regs("stp", "100a", "a=03 b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=d0") + "> " +
-        regs("stp", "100c", "a=03 b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=d4") +
+        "> " + regs("stp", "100a", "a=03 b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=d0") + source(9) + "> " +
+        regs("stp", "100c", "a=03 b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=d4") + source(10) +
         // BEQ taken, over the NOP
-        "> " + regs("stp", "100f", "a=03 b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=d4") + "> " +
-        regs("stp", "1011", "a=03 b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=d9") +
+        "> " + regs("stp", "100f", "a=03 b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=d4") + source(12) + "> " +
+        regs("stp", "1011", "a=03 b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=d9") + source(13) +
         // BEQ not taken
-        "> " + regs("stp", "1013", "a=03 b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=d9") + "> " +
-        regs("stp", "1015", "a=21 b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=d1") +
+        "> " + regs("stp", "1013", "a=03 b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=d9") + source(14) + "> " +
+        regs("stp", "1015", "a=21 b=00 x=1234 y=0000 u=0000 s=0ffe dp=00 cc=d1") + source(15) +
         // The monitor's own stack is elsewhere: g's return address is still on the program's.
         "> 0ff0:";
     EXPECT_EQ(out.substr(0, expected.size()), expected) << out;
@@ -131,7 +141,8 @@ TEST_F(SessionFixture, BreakpointOnTheProgramsOwnSwi) {
     ASSERT_EQ(assemble("s.asm"), 0) << readFile("asm.out");
     const std::string out = run("S s.obj\nb 1002\ng 1000\nc\nc\nQ\n");
     EXPECT_EQ(out, kBanner + "> > > " +
-                       regs("brk", "1002", "a=12 b=00 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=d0") + "> " +
+                       regs("brk", "1002", "a=12 b=00 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=d0") +
+                       "  s.asm:3          SWI\n> " +
                        regs("swi", "1003", "a=12 b=00 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=d0") + "> > ");
 }
 
@@ -163,12 +174,16 @@ TEST_F(DebuggerSession, DisassemblyFromThePcThenOnward) {
         "1013  86 21           lda   #$21\n"
         "1015  bd ff 00        jsr   $ff00\n"
         "1018  39              rts\n"
+        "sub:\n"
         "1019  8e 12 34        ldx   #$1234\n"
         "101c  39              rts\n";
     EXPECT_NE(out.find("> " + fromPc + "101d  00 00           neg   <$00\n"), std::string::npos) << out;
+    // Each address the program labels comes after a line with its label.
     const std::string from1000 =
-        "> 1000  4f              clra\n"
+        "> start:\n"
+        "1000  4f              clra\n"
         "1001  c6 03           ldb   #$03\n"
+        "loop:\n"
         "1003  4c              inca\n"
         "1004  5a              decb\n"
         "1005  26 fc           bne   $1003\n"
@@ -176,6 +191,7 @@ TEST_F(DebuggerSession, DisassemblyFromThePcThenOnward) {
         "100a  81 03           cmpa  #$03\n"
         "100c  27 01           beq   $100f\n"
         "100e  12              nop\n"
+        "same:\n"
         "100f  81 04           cmpa  #$04\n"
         "1011  27 ed           beq   $1000\n" +
         fromPc + "> ";
