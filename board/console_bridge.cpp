@@ -144,6 +144,11 @@ int serveConsoleHooks(Board& board, uint16_t stepAddress) {
         case monitor::kInputWait:
             // A running program may ask without printing first: its line is due whatever the mode.
             if (board.bridge.userProgramRunning) {
+                // Ctrl-C pressed before the program asked: it stops the program instead.
+                if (board.console.keyboard && takeInterrupt()) {
+                    interrupt(board);
+                    return 1;
+                }
                 if (!handLineToProgram(board)) {
                     // Ctrl-C while the program waits for its line stops the program, not ferrox.
                     if (!board.console.keyboard || !takeInterrupt()) return endOfInput(board);
@@ -155,6 +160,7 @@ int serveConsoleHooks(Board& board, uint16_t stepAddress) {
                 board.bridge.outputMidLine = false;
                 startOutputLine(board);
             } else if (board.bridge.inputMode == ConsoleInputMode::CommandLine) {
+                if (takeInterrupt()) return endOfInput(board);  // Ctrl-C at the prompt ends ferrox
                 std::string line;
                 if (!readConsoleLine(board.console, line)) return endOfInput(board);
                 board.bridge.inputMode = ConsoleInputMode::Idle;

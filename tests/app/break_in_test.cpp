@@ -86,7 +86,8 @@ TEST_F(StopSignals, OnAKeyboardCloseTheLog) {
 TEST_F(StopSignals, CtrlCEndsAPipedRun) {
     writeFile("stop.sh",
               "mkfifo in\n"
-              "'" FERROX_BINARY "' < in > out.txt &\n"
+              "'" FERROX_BINARY
+              "' < in > out.txt &\n"
               "ferrox=$!\n"
               "exec 3> in\n"  // the pipe stays open while ferrox runs
               "printf 'S loop.obj\\nL\\ng 1000\\n' >&3\n"

@@ -67,14 +67,15 @@ TEST_F(DebuggerSession, BreakpointInALoopHitThreeTimes) {
     const std::string out =
         run("S p.obj\nb 1004\ng 1000\nd 1000\nc\nc\nm 0041  07\nr\nk\nb\nc\nr\nd 1000\nQ\n");
     const std::string dump1000 = "1000: 4f c6 03 4c 5a 26 fc bd 10 19 81 03 27 01 12 81  O..LZ&......'...\n";
-    std::string expected = kBanner + "> > > " +
-                           regs("brk", "1004", "a=01 b=03 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=d0") +
-                           source(6) + "> " + dump1000;  // the breakpoint's own byte (5a, DECB) shows, not SWI
+    std::string expected =
+        kBanner + "> > > " + regs("brk", "1004", "a=01 b=03 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=d0") +
+        source(6) + "> " + dump1000;  // the breakpoint's own byte (5a, DECB) shows, not SWI
     EXPECT_EQ(out.substr(0, expected.size()), expected) << out;
     // Each c runs DECB at the breakpoint once and stops there again the next time round.
     EXPECT_NE(out.find("\n> " + regs("brk", "1004", "a=02 b=02 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=d0") +
-                       source(6) + "> " + regs("brk", "1004", "a=03 b=01 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=d0") +
-                       source(6) + "> > " + regs("reg", "1004", "a=07 b=01 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=d0")),
+                       source(6) + "> " +
+                       regs("brk", "1004", "a=03 b=01 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=d0") + source(6) +
+                       "> > " + regs("reg", "1004", "a=07 b=01 x=1000 y=0000 u=0000 s=0ffe dp=00 cc=d0")),
               std::string::npos)
         << out;
     // k removed it; the program then runs to its end (A was changed to 7: neither branch is taken).
