@@ -1,7 +1,8 @@
 // The monitor's single step against the processor: thousands of random instructions of every kind,
 // each stepped with t in the real ferrox from registers set with m, and the same instruction executed
 // by the processor model from the same registers and memory. t must stop where the processor goes,
-// with the registers the processor leaves.
+// with the registers the processor leaves. n must do the same, but over a call: there the called
+// address holds an RTS, and n stops where the processor is after the call and the RTS.
 //
 // Each instruction has a 256-byte page of its own: its code at the start, every register that
 // addresses memory pointing into the page, every byte of the page equal to the page number (so any
@@ -9,6 +10,7 @@
 // it. Whatever one instruction writes, its stack and the stop's own SWI frame included, stays in its
 // page, so ferrox's memory and the model's agree wherever an instruction reads.
 #include <cstring>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -34,6 +36,7 @@ struct Registers {
 struct StepCase {
     std::vector<uint8_t> code;
     Registers before;
+    bool call = false;  // JSR, BSR, LBSR
 };
 
 // The pages the cases use: the user area and the free memory above the terminal cells, below the
@@ -123,6 +126,7 @@ struct Generator {
         const auto& pool = kind < 45 ? flow : all;
         const auto [row, mode] = pool[std::size_t(in(0, int(pool.size()) - 1))];
         made.insert({row, mode});
+        c.call = row->semantics.flow == Flow::Call;
         const uint16_t opcode = opcodeIn(*row, mode);
         if (opcode > 0xFF) c.code.push_back(uint8_t(opcode >> 8));
         c.code.push_back(uint8_t(opcode));
@@ -188,7 +192,43 @@ std::string setKept(const Registers& r) {
     return line + "\n";
 }
 
-TEST_F(SessionFixture, StepStopsWhereTheProcessorGoes) {
+Registers stateAfter(Memory& model, const Registers& r, std::ostream& refusals) {
+    Cpu cpu(model);
+    cpu.console = &refusals;
+    unpackCC(cpu, r.cc);
+    cpu.A = r.a, cpu.B = r.b, cpu.DP = r.dp, cpu.X = r.x, cpu.Y = r.y, cpu.U = r.u, cpu.S = r.s;
+    cpu.PC = r.pc;
+    dec_exec(cpu, decodeInstruction(cpu));
+    return fromCpu(cpu);
+}
+
+// Where a call goes, when an RTS put there can bring it back without touching anything the step reads
+// or writes: in the case's page, clear of its code, of the return address and of the stop's SWI frame.
+// A call the processor refuses (a JSR with a refused postbyte) is no call: n steps it as t does.
+std::optional<uint16_t> rtsPlace(StepCase& c, int page) {
+    Memory memory;
+    std::memset(&memory.bytes[std::size_t(page) << 8], page, 256);
+    std::copy(c.code.begin(), c.code.end(), memory.bytes.begin() + (page << 8));
+    std::ostringstream ignored;
+    const Registers after = stateAfter(memory, c.before, ignored);
+    if (after.s != uint16_t(c.before.s - 2)) {
+        c.call = false;
+        return std::nullopt;
+    }
+    const int target = after.pc, base = page << 8;
+    const int next = base + int(c.code.size());
+    if (target >> 8 != page || target <= next || (target >= c.before.s - 14 && target < c.before.s))
+        return std::nullopt;
+    return uint16_t(target);
+}
+
+// Steps every case with `command` (t or n) in ferrox and in the processor model, and compares.
+void stepAgainstTheModel(SessionFixture& session, const char* command) {
+    auto readFile = [&](const std::string& name) { return session.readFile(name); };
+    auto writeFile = [&](const std::string& name, const std::string& text) { session.writeFile(name, text); };
+    const std::filesystem::path& folder = session.folder;
+    const bool over = std::string(command) == "n";
+    std::size_t callsRunOver = 0;
     constexpr int kBatches = 16;
     const std::vector<int> pages = casePages();
     Generator generator;
@@ -202,10 +242,13 @@ TEST_F(SessionFixture, StepStopsWhereTheProcessorGoes) {
     for (int batch = 0; batch < kBatches; ++batch) {
         Image image{};
         std::vector<StepCase> cases;
+        std::vector<std::optional<uint16_t>> returns;
         for (int page : pages) {
             std::memset(&image[std::size_t(page) << 8], page, 256);
             cases.push_back(generator.make(page));
             std::copy(cases.back().code.begin(), cases.back().code.end(), image.begin() + (page << 8));
+            returns.push_back(over && cases.back().call ? rtsPlace(cases.back(), page) : std::nullopt);
+            if (returns.back()) image[*returns.back()] = 0x39;
         }
         const std::string name = "batch" + std::to_string(batch) + ".obj";
         writeFile(name,
@@ -214,16 +257,14 @@ TEST_F(SessionFixture, StepStopsWhereTheProcessorGoes) {
                   model.bytes.begin() + (pages.front() << 8));
         input += "S " + name + "\n";
 
-        for (const StepCase& c : cases) {
-            input += setKept(c.before) + "t\n";
-            Cpu cpu(model);
-            cpu.console = &refusals;
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            const StepCase& c = cases[k];
+            if (over && c.call && !returns[k]) continue;  // its call could not be brought back
+            if (over && c.call) ++callsRunOver;
+            input += setKept(c.before) + command + "\n";
             const Registers& r = c.before;
-            unpackCC(cpu, r.cc);
-            cpu.A = r.a, cpu.B = r.b, cpu.DP = r.dp, cpu.X = r.x, cpu.Y = r.y, cpu.U = r.u, cpu.S = r.s;
-            cpu.PC = r.pc;
-            dec_exec(cpu, decodeInstruction(cpu));
-            Registers after = fromCpu(cpu);
+            Registers after = stateAfter(model, r, refusals);
+            if (over && c.call) after = stateAfter(model, after, refusals);  // the RTS
             // The stop after a run instruction is an SWI, which stacks CC with E set.
             after.cc &= 0x7F;
             std::string code;
@@ -235,10 +276,10 @@ TEST_F(SessionFixture, StepStopsWhereTheProcessorGoes) {
 
     // A step that went astray would run on through the pages: its output is cut short.
     writeFile("session.in", input + "Q\n");
-    const std::string command = "cd '" + folder.string() +
-                                "' && timeout 60 '" FERROX_BINARY
-                                "' < session.in 2>&1 | head -c 4000000 > session.out";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string shell = "cd '" + folder.string() +
+                              "' && timeout 60 '" FERROX_BINARY
+                              "' < session.in 2>&1 | head -c 4000000 > session.out";
+    ASSERT_EQ(std::system(shell.c_str()), 0);
     const std::string out = readFile("session.out");
     std::size_t at = 0, n = 0;
     for (; (at = out.find("stp pc=", at)) != std::string::npos; ++n) {
@@ -258,10 +299,17 @@ TEST_F(SessionFixture, StepStopsWhereTheProcessorGoes) {
             << out.substr(at > 300 ? at - 300 : 0, std::min<std::size_t>(at, 300));
         at = end;
     }
-    EXPECT_EQ(n, expected.size()) << "every t stops once";
+    EXPECT_EQ(n, expected.size()) << "every step stops once";
+    if (over) {
+        EXPECT_GT(callsRunOver, 50u) << "too few calls were run over to tell";
+    }
     for (const auto& [row, mode] : generator.flow)
         EXPECT_EQ(generator.made.count({row, mode}), 1u) << row->mnemonic << " was never stepped";
 }
+
+TEST_F(SessionFixture, StepStopsWhereTheProcessorGoes) { stepAgainstTheModel(*this, "t"); }
+
+TEST_F(SessionFixture, StepOverStopsWhereTheCallReturns) { stepAgainstTheModel(*this, "n"); }
 
 }  // namespace
 }  // namespace ferrox
