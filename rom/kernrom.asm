@@ -551,6 +551,8 @@ HELP    FCC     "d [addr]     dump 256 bytes (alone: on from the last dump)"
         FCC     "After S prog.obj an address may be one of the program's names: b LOOP, d TABLE+10"
         FCB     LF
         FCC     "(a name that reads as hexadecimal, such as ADD, is written ADD+0)"
+        FCB     LF
+        FCC     "Ctrl-C on a terminal stops a running program where it is"
         FCB     LF,0
 MSGSTOP FCC     "no program is stopped"
         FCB     LF,0
