@@ -123,5 +123,54 @@ TEST_F(AbortKey, TracedRunGoesOnAfterTheStop) {
     EXPECT_NE(log.str().find(">>>1007  39"), std::string::npos);
 }
 
+// As on a keyboard: a stop anywhere in the input routine, then k and c; the line typed for the program
+// is the program's, the commands are commands. (The same with piped input: debugger_names_test.cpp.)
+TEST_F(AbortKey, StopAnywhereInTheInputRoutine) {
+    writeFile("echo.asm",
+              "        INCLUDE \"board.inc\"\n"
+              "        ORG     $1000\n"
+              "        JSR     GETCH\n"
+              "        JSR     PUTCH\n"
+              "        JSR     GETCH\n"
+              "        JSR     PUTCH\n"
+              "        RTS\n");
+    ASSERT_EQ(assemble("echo.asm"), 0) << readFile("asm.out");
+    struct Case {
+        const char* address;
+        bool beforeInput;  // the stop comes before the routine has found the line
+    };
+    const Case kCases[] = {{"fde3", true},  {"fde5", true},  {"fde6", true},  {"fde9", true},
+                           {"fdec", true},  {"fdee", false}, {"fdf0", false}, {"fdf3", false},
+                           {"fdf8", false}, {"fdfb", false}, {"fdfd", true},  {"fdff", true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.address);
+        Terminal k;
+        ASSERT_TRUE(k.start(folder));
+        ASSERT_TRUE(k.waitFor("> "));
+        for (const std::string& line : {std::string("S echo.obj"), std::string("b ") + c.address}) {
+            k.type(line + "\n");
+            ASSERT_TRUE(k.waitFor("> ", line[0] == 'S' ? 2 : 3)) << k.seen;
+        }
+        k.type("g 1000\n");
+        if (!c.beforeInput) {
+            ::usleep(50 * 1000);
+            k.type("xy\n");
+        }
+        ASSERT_TRUE(k.waitFor(std::string("brk pc=") + c.address)) << k.seen;
+        ASSERT_TRUE(k.waitFor("> ", 4)) << k.seen;
+        k.type("k\n");
+        ASSERT_TRUE(k.waitFor("> ", 5)) << k.seen;
+        k.type("c\n");
+        if (c.beforeInput) {
+            ::usleep(50 * 1000);
+            k.type("xy\n");
+        }
+        EXPECT_TRUE(k.waitFor("xy> ")) << k.seen;
+        k.type("Q\n");
+        EXPECT_EQ(k.finish(), 0);
+        EXPECT_EQ(k.seen.find("unknown command"), std::string::npos) << k.seen;
+    }
+}
+
 }  // namespace
 }  // namespace ferrox
