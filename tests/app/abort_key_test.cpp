@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "input_routine_stops.h"
 #include "session.h"
 #include "terminal_session.h"
 
@@ -126,23 +127,9 @@ TEST_F(AbortKey, TracedRunGoesOnAfterTheStop) {
 // As on a keyboard: a stop anywhere in the input routine, then k and c; the line typed for the program
 // is the program's, the commands are commands. (The same with piped input: debugger_names_test.cpp.)
 TEST_F(AbortKey, StopAnywhereInTheInputRoutine) {
-    writeFile("echo.asm",
-              "        INCLUDE \"board.inc\"\n"
-              "        ORG     $1000\n"
-              "        JSR     GETCH\n"
-              "        JSR     PUTCH\n"
-              "        JSR     GETCH\n"
-              "        JSR     PUTCH\n"
-              "        RTS\n");
+    writeFile("echo.asm", testing::kEchoTwo);
     ASSERT_EQ(assemble("echo.asm"), 0) << readFile("asm.out");
-    struct Case {
-        const char* address;
-        bool beforeInput;  // the stop comes before the routine has found the line
-    };
-    const Case kCases[] = {{"fde3", true},  {"fde5", true},  {"fde6", true},  {"fde9", true},
-                           {"fdec", true},  {"fdee", false}, {"fdf0", false}, {"fdf3", false},
-                           {"fdf8", false}, {"fdfb", false}, {"fdfd", true},  {"fdff", true}};
-    for (const Case& c : kCases) {
+    for (const testing::InputRoutineStop& c : testing::kInputRoutineStops) {
         SCOPED_TRACE(c.address);
         Terminal k;
         ASSERT_TRUE(k.start(folder));

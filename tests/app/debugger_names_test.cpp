@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "input_routine_stops.h"
 #include "session.h"
 
 namespace ferrox {
@@ -155,23 +156,9 @@ TEST_F(SessionFixture, FlagsByName) {
 // command is a command. Where the stop falls before the routine has found input, the program's line
 // comes after c; where it falls after, the line was read before the stop.
 TEST_F(SessionFixture, StopAnywhereInTheInputRoutine) {
-    writeFile("echo.asm",
-              "        INCLUDE \"board.inc\"\n"
-              "        ORG     $1000\n"
-              "        JSR     GETCH\n"
-              "        JSR     PUTCH\n"
-              "        JSR     GETCH\n"
-              "        JSR     PUTCH\n"
-              "        RTS\n");
+    writeFile("echo.asm", testing::kEchoTwo);
     ASSERT_EQ(assemble("echo.asm"), 0) << readFile("asm.out");
-    struct Case {
-        const char* address;
-        bool beforeInput;
-    };
-    const Case kCases[] = {{"fde3", true},  {"fde5", true},  {"fde6", true},  {"fde9", true},
-                           {"fdec", true},  {"fdee", false}, {"fdf0", false}, {"fdf3", false},
-                           {"fdf8", false}, {"fdfb", false}, {"fdfd", true},  {"fdff", true}};
-    for (const Case& c : kCases) {
+    for (const testing::InputRoutineStop& c : testing::kInputRoutineStops) {
         SCOPED_TRACE(c.address);
         const std::string stop = std::string("b ") + c.address + "\ng 1000\n";
         const std::string input = c.beforeInput ? "S echo.obj\n" + stop + "r\nk\nc\nxy\nd 2000\nQ\n"

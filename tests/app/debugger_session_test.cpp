@@ -259,9 +259,9 @@ TEST_F(SessionFixture, DebuggerRefusals) {
 
 TEST_F(SessionFixture, HelpListsTheMonitorsCommands) {
     const std::string out = run("h\nQ\n");
-    for (const char* command : {"\nd [addr] ", "\nm addr hh.. ", "\ns ", "\ng addr ", "\nb [addr] ",
-                                "\nk [addr] ", "\nc ", "\nt ", "\nn ", "\nr ", "\nu [addr] ", "\nh ",
-                                "b LOOP, d TABLE+10", "ADD+0", "\nCtrl-C "})
+    for (const char* command :
+         {"\nd [addr] ", "\nm addr hh.. ", "\ns ", "\ng addr ", "\nb [addr] ", "\nk [addr] ", "\nc ", "\nt ",
+          "\nn ", "\nr ", "\nu [addr] ", "\nh ", "b LOOP, d TABLE+10", "ADD+0", "\nCtrl-C "})
         EXPECT_NE(("\n" + out.substr(kBanner.size() + 2)).find(command), std::string::npos) << command;
 }
 
