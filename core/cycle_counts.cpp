@@ -27,6 +27,15 @@ std::optional<CycleCount> cycleCount(uint32_t code) {
     return count;
 }
 
+std::optional<CycleCount> cycleCountOf(const uint8_t* bytes, std::size_t size) {
+    std::size_t next = 0;
+    auto take = [&](uint32_t code) { return next < size ? code << 8 | bytes[next++] : code; };
+    uint32_t code = take(0);
+    if (size > 0 && isPagePrefix(code)) code = take(code);
+    if (hasPostbyte(code)) code = take(code);
+    return cycleCount(code);
+}
+
 std::optional<int> cyclesOf(uint32_t code, bool longer) {
     const std::optional<CycleCount> count = cycleCount(code);
     if (!count) return std::nullopt;

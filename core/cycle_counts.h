@@ -2,6 +2,7 @@
 // processor runs untimed; the assembler's listing and the trace tools count with these functions.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -20,6 +21,9 @@ struct CycleCount {
 // The count of a composed code (page prefix, opcode, postbyte: 10a39f, 3416); none for a code the
 // processor refuses.
 std::optional<CycleCount> cycleCount(uint32_t code);
+
+// The count of the instruction whose bytes start at `bytes`, composed as the decoder composes its code.
+std::optional<CycleCount> cycleCountOf(const uint8_t* bytes, std::size_t size);
 
 // The cycles an executed instruction took; `longer` says the longer case happened (see CycleCount).
 std::optional<int> cyclesOf(uint32_t code, bool longer);
