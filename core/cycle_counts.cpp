@@ -21,6 +21,9 @@ std::optional<CycleCount> cycleCount(uint32_t code) {
     const Instruction& in = kInstructions[entry.row];
     const uint8_t postbyte = uint8_t(code);
     CycleCount count{.base = cyclesIn(in, entry.mode), .longer = in.cycles.longer};
+    if (count.longer)
+        count.when = in.semantics.flow == Flow::ReturnFromInterrupt ? LongerCase::EntireState
+                                                                     : LongerCase::BranchTaken;
     if (entry.postbyte == PostbyteUse::Indexed) count.indexed = indexedCycles(kPostbyteForms[postbyte].form);
     if (entry.postbyte == PostbyteUse::RegisterList)
         count.stacked = stackedBytes(postbyte) * kCyclesPerStackedByte;

@@ -8,6 +8,13 @@
 
 namespace ferrox {
 
+// What the longer count of a code depends on.
+enum class LongerCase : uint8_t {
+    None,
+    BranchTaken,  // a long conditional branch
+    EntireState,  // RTI: E set in the condition codes it pulls
+};
+
 // One code's count in the data sheet's parts.
 struct CycleCount {
     int base = 0;     // the code's count in its mode
@@ -16,6 +23,7 @@ struct CycleCount {
     // 0, or the count in place of `base` in the longer case: a long conditional branch taken, RTI
     // finding E set in the condition codes it pulls (it then pulls the entire state).
     int longer = 0;
+    LongerCase when = LongerCase::None;
 };
 
 // The count of a composed code (page prefix, opcode, postbyte: 10a39f, 3416); none for a code the

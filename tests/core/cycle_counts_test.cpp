@@ -297,8 +297,8 @@ TEST(CycleCounts, TheListingsPartsOfACount) {
     const Parts kParts[] = {
         {0xA688, {.base = 4, .indexed = 1}},
         {0x3416, {.base = 5, .stacked = 4}},
-        {0x1027, {.base = 5, .longer = 6}},
-        {0x3B, {.base = 6, .longer = 15}},
+        {0x1027, {.base = 5, .longer = 6, .when = LongerCase::BranchTaken}},
+        {0x3B, {.base = 6, .longer = 15, .when = LongerCase::EntireState}},
         {0x86, {.base = 2}},
     };
     for (const Parts& p : kParts) {
@@ -308,6 +308,7 @@ TEST(CycleCounts, TheListingsPartsOfACount) {
         EXPECT_EQ(c->indexed, p.count.indexed) << hexCode(p.code);
         EXPECT_EQ(c->stacked, p.count.stacked) << hexCode(p.code);
         EXPECT_EQ(c->longer, p.count.longer) << hexCode(p.code);
+        EXPECT_EQ(c->when, p.count.when) << hexCode(p.code);
     }
 }
 
