@@ -23,7 +23,7 @@ std::optional<CycleCount> cycleCount(uint32_t code) {
     CycleCount count{.base = cyclesIn(in, entry.mode), .longer = in.cycles.longer};
     if (count.longer)
         count.when = in.semantics.flow == Flow::ReturnFromInterrupt ? LongerCase::EntireState
-                                                                     : LongerCase::BranchTaken;
+                                                                    : LongerCase::BranchTaken;
     if (entry.postbyte == PostbyteUse::Indexed) count.indexed = indexedCycles(kPostbyteForms[postbyte].form);
     if (entry.postbyte == PostbyteUse::RegisterList)
         count.stacked = stackedBytes(postbyte) * kCyclesPerStackedByte;
