@@ -18,6 +18,7 @@ std::optional<CycleCount> cycleCount(uint32_t code) {
     if (!isAccepted(code)) return std::nullopt;
     const CodeParts parts = splitCode(code);
     const CodeEntry& entry = kCodeMap[parts.page][parts.opcode];
+    if (entry.postbyte != PostbyteUse::None && !parts.withPostbyte) return std::nullopt;  // cut short
     const Instruction& in = kInstructions[entry.row];
     const uint8_t postbyte = uint8_t(code);
     CycleCount count{.base = cyclesIn(in, entry.mode), .longer = in.cycles.longer};

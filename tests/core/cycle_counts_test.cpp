@@ -143,6 +143,8 @@ const Case kCases[] = {
     {"sta # (87)", 0x87, false, kNone},
     {"page 2, 10 86", 0x1086, false, kNone},
     {"page 3, 11 8e", 0x118E, false, kNone},
+    {"pshs without its postbyte", 0x34, false, kNone},
+    {"lda indexed without its postbyte", 0xA6, false, kNone},
 };
 
 TEST(CycleCounts, CasesFromTheDataSheet) {
