@@ -122,6 +122,7 @@ void assembleInstruction(Pass& pass, const Statement& s, const Mnemonic& m) {
                    "': the simulator reports its code as an unknown instruction");
     pass.sizes.push_back(int(e.bytes.size()));
     emit(pass, e.bytes);
+    pass.out.listing[pass.currentLine].instruction = true;
 }
 
 // "  LOOP LDA #1": an indented word that is no mnemonic, followed by one, is a label out of its column.

@@ -50,6 +50,7 @@ struct ListingLine {
     std::optional<int64_t> value;     // EQU, SET, ORG, RMB, ALIGN, SETDP, END: the value, shown apart
     std::optional<uint16_t> address;  // the address of the first emitted byte, when there is one
     std::vector<uint8_t> bytes;
+    bool instruction = false;           // the bytes are one instruction's (the listing may count its cycles)
     std::string text;                   // the source line as written, or the note
     std::vector<std::string> messages;  // formatted diagnostics of this line
 };

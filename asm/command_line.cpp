@@ -27,6 +27,8 @@ constexpr const char* kUsage =
     "installed share/ferrox folder (the one that holds board.inc).\n"
     "  -o FILE           object program file\n"
     "  -l FILE           listing file\n"
+    "  -c, --cycles      the listing shows each instruction's cycles, from the MC6809 data sheet:\n"
+    "                    5, 4+1 (indexed form), 5(6) (long branch taken), 5+4 (push/pull of 4 bytes)\n"
     "  -I DIR            a folder to search for INCLUDE files (may be repeated)\n"
     "  -D NAME[=VALUE]   define NAME (value 1 by default) before the first line (may be repeated)\n"
     "  --as9             Motorola two-pass conventions: expressions left to right without precedence,\n"
@@ -134,6 +136,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             command.version = true;
         else if (a == "--as9")
             command.as9 = true;
+        else if (a == "--cycles" || a == "-c")
+            command.cycles = true;
         else if (a == "--srec")
             value(command.srecordFile);
         else if (a == "--ihex")
@@ -227,7 +231,7 @@ int runAssembler(const CommandLine& command, std::ostream& output, std::ostream&
     };
     std::vector<Output> outputs;
     outputs.push_back({command.objectFile, objectText(assembly.image, assembly.written)});
-    outputs.push_back({command.listingFile, listingText(assembly, command.source)});
+    outputs.push_back({command.listingFile, listingText(assembly, command.source, command.cycles)});
     if (!command.srecordFile.empty())
         outputs.push_back(
             {command.srecordFile, srecordText(assembly.image, assembly.written, assembly.start)});

@@ -1,5 +1,5 @@
 // The ferrox-asm program: its command line, the files it reads and the files it writes.
-//   ferrox-asm [-o FILE.obj] [-l FILE.lst] [-I DIR]... [-D NAME[=VALUE]]... [--as9] [-W error | -w]
+//   ferrox-asm [-o FILE.obj] [-l FILE.lst] [-c] [-I DIR]... [-D NAME[=VALUE]]... [--as9] [-W error | -w]
 //              [--srec FILE] [--ihex FILE] [--bin FILE] [--lim NAME[,NAME...]]... SOURCE.asm
 #pragma once
 
@@ -18,6 +18,7 @@ struct CommandLine {
     std::vector<std::string> includeDirectories;
     std::vector<Definition> definitions;  // a later -D of a name replaces an earlier one
     bool as9 = false;
+    bool cycles = false;  // -c, --cycles: the listing shows each instruction's cycle count
     WarningMode warnings = WarningMode::Report;
     std::string srecordFile;  // the other formats: written only when named
     std::string intelHexFile;

@@ -1,5 +1,6 @@
 #include "asm/listing_writer.h"
 
+#include "core/cycle_counts.h"
 #include "core/hex_text.h"
 
 namespace ferrox::assembler {
@@ -57,8 +58,23 @@ std::string prefix(int number, char origin, const std::optional<int64_t>& value,
     return text;
 }
 
-void appendSourceLine(std::string& out, const ListingLine& line) {
+// "5", "4+1" indexed, "5(6)" with the longer case, "5+4" a push or pull of four bytes.
+std::string cyclesText(const ListingLine& line) {
+    const std::optional<CycleCount> count = cycleCountOf(line.bytes.data(), line.bytes.size());
+    if (!count) return "";
+    std::string text = std::to_string(count->base);
+    if (count->indexed) text += "+" + std::to_string(count->indexed);
+    if (count->stacked) text += "+" + std::to_string(count->stacked);
+    if (count->longer) text += "(" + std::to_string(count->longer) + ")";
+    return text.substr(0, listing::kCyclesWidth);
+}
+
+void appendSourceLine(std::string& out, const ListingLine& line, bool cycles) {
     std::string text = prefix(line.number, line.origin, line.value, line.address);
+    if (cycles && line.instruction && !line.value) {
+        const std::string count = cyclesText(line);
+        text.replace(listing::kCyclesColumn - 1, count.size(), count);
+    }
     text += hexBytes(line.bytes, 0, kBytesOnSourceLine);
     text.resize(kSourceColumn - 1, ' ');
     text += expandTabs(line.text);
@@ -85,7 +101,7 @@ const char* kindName(SymbolKind kind) {
 
 }  // namespace
 
-std::string listingText(const Assembly& assembly, const std::string& sourceName) {
+std::string listingText(const Assembly& assembly, const std::string& sourceName, bool cycles) {
     std::string out;
     appendLine(out, std::string(listing::kTitle) + sourceName +
                         (assembly.as9 ? " (--as9: expressions left to right, forward references long)" : ""));
@@ -93,7 +109,7 @@ std::string listingText(const Assembly& assembly, const std::string& sourceName)
         if (line.note) {
             if (!line.text.empty()) appendLine(out, "* " + line.text);
         } else {
-            appendSourceLine(out, line);
+            appendSourceLine(out, line, cycles);
         }
         for (const std::string& message : line.messages) appendLine(out, "*** " + message);
     }

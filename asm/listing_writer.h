@@ -10,6 +10,8 @@ namespace ferrox::assembler {
 
 constexpr std::size_t kListingWidth = listing::kWidth;
 
-std::string listingText(const Assembly& assembly, const std::string& sourceName);
+// `cycles`: each instruction's cycle count in its line's cycles columns; without, those columns stay
+// blank on instruction lines.
+std::string listingText(const Assembly& assembly, const std::string& sourceName, bool cycles = false);
 
 }  // namespace ferrox::assembler

@@ -1,8 +1,8 @@
 // ferrox-trace on a long log: a benchmark program traced for 1,000,000 records (the argument changes
 // the count), then, each run through the real ferrox-trace program:
 //   - view: its time, the page's size, and the most memory it held (its peak resident size);
-//   - stats and diff (the log against itself): their time and peak memory, to show that reading is
-//     streamed and memory does not grow with the log;
+//   - stats, diff (the log against itself) and export (CSV to a file, JSON lines to nowhere): their
+//     time and peak memory, to show that reading is streamed and memory does not grow with the log;
 //   - Chromium (headless) opening the page: the time from navigation start until the page's script
 //     has drawn the first rows, as the page itself measures it (performance.now()), and the wall time
 //     of the whole Chromium run, both against the same for the empty page.
@@ -163,6 +163,13 @@ int main(int argc, char** argv) {
     const Measured diff = medianOf3(trace + "diff '" + log.string() + "' '" + log.string() + "' > /dev/null");
     std::printf("diff:  %6.2f s (the log against itself), peak memory %.1f MiB\n", diff.seconds,
                 diff.peakKiB / 1024.0);
+    const fs::path csv = folder / "sieve.csv";
+    const Measured exportCsv = medianOf3(trace + "export '" + log.string() + "' -o '" + csv.string() + "'");
+    std::printf("export: %5.2f s, CSV of %.1f MiB, peak memory %.1f MiB\n", exportCsv.seconds,
+                double(fs::file_size(csv)) / (1 << 20), exportCsv.peakKiB / 1024.0);
+    const Measured exportJson = medianOf3(trace + "export --jsonl '" + log.string() + "' > /dev/null");
+    std::printf("export --jsonl: %5.2f s, peak memory %.1f MiB\n", exportJson.seconds,
+                exportJson.peakKiB / 1024.0);
 
     if (::access(kChromium, X_OK) != 0) {
         std::printf("chromium: not installed, the time to the first rows is not measured\n");

@@ -42,6 +42,38 @@ enum class IndexedForm : uint8_t {
 constexpr int kFormsPerRegister = 19;
 constexpr int kIndexedTexts = 4 * kFormsPerRegister + 5;  // 81
 
+// The data sheet's additional cycles of each form, on top of the code's indexed count.
+constexpr int indexedCycles(IndexedForm form) {
+    using F = IndexedForm;
+    switch (form) {
+        case F::ZeroOffset: return 0;
+        case F::Offset5:
+        case F::Offset8:
+        case F::AOffset:
+        case F::BOffset:
+        case F::PcOffset8: return 1;
+        case F::Increment1:
+        case F::Decrement1: return 2;
+        case F::Increment2:
+        case F::Decrement2: return 3;
+        case F::Offset16:
+        case F::DOffset: return 4;
+        case F::PcOffset16: return 5;
+        case F::IndirectZeroOffset: return 3;
+        case F::IndirectOffset8:
+        case F::IndirectAOffset:
+        case F::IndirectBOffset:
+        case F::IndirectPcOffset8: return 4;
+        case F::IndirectIncrement2:
+        case F::IndirectDecrement2: return 6;
+        case F::IndirectOffset16:
+        case F::IndirectDOffset: return 7;
+        case F::IndirectPcOffset16: return 8;
+        case F::ExtendedIndirect: return 5;
+    }
+    return 0;
+}
+
 struct PostbyteForm {
     bool accepted = false;
     uint8_t operandLength = 0;

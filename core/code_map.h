@@ -91,4 +91,21 @@ constexpr CodeMap kCodeMap = [] {
     return map;
 }();
 
+// A composed code is the opcode, optionally behind a page prefix and followed by a postbyte: as the
+// log writes it (10a39f).
+struct CodeParts {
+    int page;
+    uint8_t opcode;
+    bool withPostbyte;  // the code's low byte is a postbyte
+};
+constexpr CodeParts splitCode(uint32_t code) {
+    if (code > 0xFFFF) return {int((code >> 16) & 0xFF) - 0x0F, uint8_t(code >> 8), true};
+    if (code > 0xFF) {
+        const uint8_t high = uint8_t(code >> 8);
+        if (isPagePrefix(high)) return {high - 0x0F, uint8_t(code), false};
+        return {0, high, true};
+    }
+    return {0, uint8_t(code), false};
+}
+
 }  // namespace ferrox

@@ -40,25 +40,9 @@ constexpr std::array<std::array<DispatchEntry, 256>, kPages> kDispatch = {
     dispatchPage<0>(std::make_index_sequence<256>{}), dispatchPage<1>(std::make_index_sequence<256>{}),
     dispatchPage<2>(std::make_index_sequence<256>{})};
 
-// A composed code is the opcode, optionally behind a page prefix and followed by a postbyte.
-struct CodeParts {
-    int page;
-    uint8_t opcode;
-    bool withPostbyte;  // the code's low byte is a postbyte
-};
-CodeParts split(uint32_t code) {
-    if (code > 0xFFFF) return {int((code >> 16) & 0xFF) - 0x0F, uint8_t(code >> 8), true};
-    if (code > 0xFF) {
-        const uint8_t high = uint8_t(code >> 8);
-        if (isPagePrefix(high)) return {high - 0x0F, uint8_t(code), false};
-        return {0, high, true};
-    }
-    return {0, uint8_t(code), false};
-}
-
 const DispatchEntry& entryFor(uint32_t code) {
     static constexpr DispatchEntry kNoEntry{};
-    const CodeParts p = split(code);
+    const CodeParts p = splitCode(code);
     if (p.page < 0 || p.page > 2) return kNoEntry;
     return kDispatch[p.page][p.opcode];
 }
@@ -83,7 +67,7 @@ int lengthOf(const CodeEntry& e, uint8_t postbyte) {
 }  // namespace
 
 uint32_t maskedCode(uint32_t code) {
-    const CodeParts p = split(code);
+    const CodeParts p = splitCode(code);
     if (!p.withPostbyte) return code;
     switch (kPostbyteUse[p.opcode]) {
         case PostbyteUse::Indexed: return (code & 0x80) ? code : code & ~uint32_t(0x1F);

@@ -4,7 +4,10 @@
 // line is
 //   columns 1-5    line number, right-aligned
 //   column 6       '+' on a line of a macro expansion
-//   columns 7-11   '=' and the value of EQU, SET, ORG, RMB, ALIGN, SETDP, END (low 16 bits)
+//   columns 7-11   '=' and the value of EQU, SET, ORG, RMB, ALIGN, SETDP, END (low 16 bits); on an
+//                  instruction's line of a listing with cycles, the data sheet's count: 5, 4+1 (an
+//                  indexed form's additional cycles), 5(6) (a long conditional branch taken; RTI
+//                  with E set), 5+4 (a push or pull of four bytes)
 //   columns 14-17  address of the line's first emitted byte; blank when the line emits none
 //   columns 19-32  up to five bytes; more follow on continuation lines (address in 14-17 again)
 //   column 35 on   the source text, tabs expanded, cut so that no line passes 127 characters
@@ -32,7 +35,9 @@ namespace ferrox::listing {
 inline constexpr std::size_t kNumberColumn = 1;
 inline constexpr std::size_t kNumberWidth = 5;
 inline constexpr std::size_t kOriginColumn = 6;
-inline constexpr std::size_t kValueColumn = 7;  // '=', then four digits
+inline constexpr std::size_t kValueColumn = 7;   // '=', then four digits
+inline constexpr std::size_t kCyclesColumn = 7;  // an instruction's line has no value
+inline constexpr std::size_t kCyclesWidth = 5;
 inline constexpr std::size_t kAddressColumn = 14;
 inline constexpr int kAddressDigits = 4;
 inline constexpr std::size_t kBytesColumn = 19;

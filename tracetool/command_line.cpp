@@ -1,10 +1,14 @@
 #include "tracetool/command_line.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "tracetool/diff.h"
+#include "tracetool/export.h"
 #include "tracetool/listing_source.h"
 #include "tracetool/log_reader.h"
 #include "tracetool/stats.h"
@@ -19,7 +23,8 @@ constexpr const char* kVersion = "ferrox-trace 1.0";
 constexpr const char* kUsage =
     "usage: ferrox-trace view PROG.log [-o FILE.html]\n"
     "       ferrox-trace diff A.log B.log [--registers-only] [--all]\n"
-    "       ferrox-trace stats PROG.log\n"
+    "       ferrox-trace stats PROG.log [--mhz N]\n"
+    "       ferrox-trace export PROG.log [-o FILE] [--jsonl]\n"
     "       ferrox-trace --help | --version\n";
 
 constexpr const char* kHelp =
@@ -32,7 +37,14 @@ constexpr const char* kHelp =
     "                                exit 0 when the same, 1 when they differ, 2 on an error\n"
     "       --registers-only         compare the instruction, description and registers only\n"
     "       --all                    every differing record, one line each\n"
-    "  stats PROG.log                records, addresses, the busiest addresses and the mnemonics\n"
+    "  stats PROG.log                records, addresses, cycles and the time they take, the busiest\n"
+    "                                addresses by records and by cycles, and the mnemonics\n"
+    "       --mhz N                  the clock rate for the time (default 1)\n"
+    "  export PROG.log               one row per record as CSV on standard output: number, address,\n"
+    "                                code, mnemonic, description, EA, the registers, CC and each flag,\n"
+    "                                cycles, then each watched cell\n"
+    "       -o FILE                  to FILE instead\n"
+    "       --jsonl                  one JSON object per line instead of CSV\n"
     "  --version                     the version\n";
 
 int usageError(std::ostream& err, const std::string& what) {
@@ -120,15 +132,80 @@ int diff(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     return int(result);
 }
 
+// A clock rate in MHz: a positive decimal number, up to 1000.
+bool parseMegahertz(const std::string& text, double& megahertz) {
+    char* end = nullptr;
+    megahertz = std::strtod(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size() && std::isfinite(megahertz) && megahertz > 0 &&
+           megahertz <= 1000;
+}
+
 int stats(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
-        return usageError(err, "stats: give one log");
+    std::string log;
+    double megahertz = 1;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--mhz" && i + 1 < args.size()) {
+            if (!parseMegahertz(args[++i], megahertz))
+                return usageError(
+                    err, "stats: --mhz needs a clock rate in MHz, such as 1 or 1.79, not " + args[i]);
+        } else if (args[i].empty() || args[i][0] == '-' || !log.empty()) {
+            return usageError(err, "stats: give one log");
+        } else {
+            log = args[i];
+        }
+    }
+    if (log.empty()) return usageError(err, "stats: give one log");
     LogReader reader;
     std::string error;
-    if (!openLogFile(reader, args[0], error)) return inputError(err, error);
+    if (!openLogFile(reader, log, error)) return inputError(err, error);
     auto counts = std::make_unique<LogStats>();
-    if (!gatherStats(reader, *counts)) return inputError(err, malformedMessage(reader, args[0]));
-    printStats(*counts, readListingSource(besideFile(args[0], ".lst")), args[0], out);
+    if (!gatherStats(reader, *counts)) return inputError(err, malformedMessage(reader, log));
+    printStats(*counts, readListingSource(besideFile(log, ".lst")), log, megahertz, out);
+    return 0;
+}
+
+int exportRecords(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string log, file;
+    ExportFormat format = ExportFormat::Csv;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "-o" && i + 1 < args.size())
+            file = args[++i];
+        else if (args[i] == "--jsonl")
+            format = ExportFormat::JsonLines;
+        else if (args[i] == "-o" || (!args[i].empty() && args[i][0] == '-') || !log.empty())
+            return usageError(err, "export: unexpected " + args[i]);
+        else
+            log = args[i];
+    }
+    if (log.empty()) return usageError(err, "export: which log?");
+    std::error_code same;
+    if (!file.empty() &&
+        std::filesystem::weakly_canonical(file, same) == std::filesystem::weakly_canonical(log, same))
+        return inputError(err, "the export would replace the log " + log);
+    LogReader reader;
+    std::string error;
+    if (!openLogFile(reader, log, error)) return inputError(err, error);
+    if (file.empty()) {
+        if (!exportLog(reader, format, out)) return inputError(err, malformedMessage(reader, log));
+    } else {
+        // Written whole or not at all, as the page is.
+        const std::string temporary = file + ".part";
+        std::ofstream to(temporary, std::ios::binary | std::ios::trunc);
+        if (!to) return inputError(err, "cannot write " + file);
+        const bool exported = exportLog(reader, format, to);
+        to.close();
+        std::error_code ignored;
+        if (!exported || !to) {
+            std::filesystem::remove(temporary, ignored);
+            return inputError(err, !exported ? malformedMessage(reader, log) : "cannot write " + file);
+        }
+        std::filesystem::rename(temporary, file, ignored);
+        if (ignored) {
+            std::filesystem::remove(temporary, ignored);
+            return inputError(err, "cannot write " + file);
+        }
+    }
+    if (reader.state == ReadResult::Cut) err << cutNote(log, reader.records) << '\n';
     return 0;
 }
 
@@ -149,6 +226,7 @@ int runTraceCommand(const std::vector<std::string>& arguments, std::ostream& out
     if (command == "view") return view(rest, out, err);
     if (command == "diff") return diff(rest, out, err);
     if (command == "stats") return stats(rest, out, err);
+    if (command == "export") return exportRecords(rest, out, err);
     return usageError(err, "unknown command " + command);
 }
 

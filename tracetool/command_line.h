@@ -1,4 +1,4 @@
-// The ferrox-trace command line: view, diff and stats over execution logs.
+// The ferrox-trace command line: view, diff, stats and export over execution logs.
 #pragma once
 
 #include <ostream>

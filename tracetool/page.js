@@ -29,9 +29,10 @@ function decodeRecords(bytes, meta) {
     count: n,
     instruction: new Int32Array(n),
     registers: {},
-    instructions: meta.instructions.map(([address, code, description, source]) => ({
-      address, code, description, source, mnemonic: description.split(" ")[0],
+    instructions: meta.instructions.map(([address, code, description, source, cycles]) => ({
+      address, code, description, source, cycles, mnemonic: description.split(" ")[0],
     })),
+    totalCycles: new Float64Array(n),  // the cycles of the records up to and including each
     groups: meta.groups.map(([title, register, ...runs]) => ({ title, register, runs })),
     groupCount: { record: [], value: [] },  // how many groups each record shows, from where it changes
     groupPlaces: [],  // per place in the list of groups: from which record on it shows which group
@@ -76,6 +77,11 @@ function decodeRecords(bytes, meta) {
     if (mask & GROUPS_FOLLOW) decodeGroups(trace, i, varint);
   }
   trace.cells = indexCellChanges(changeRecord, changeAddress, changeValue, changes);
+  let total = 0;
+  for (let i = 0; i < n; i++) {
+    total += trace.instructions[trace.instruction[i]].cycles || 0;
+    trace.totalCycles[i] = total;
+  }
   return trace;
 }
 
@@ -326,8 +332,10 @@ function makeRows(count) {
   if (body.rows.length === count) return;
   while (body.rows.length < count) {
     const row = body.insertRow();
-    for (let c = 0; c < 15; c++) row.insertCell();
+    for (let c = 0; c < 17; c++) row.insertCell();
     row.cells[0].className = "number";
+    row.cells[15].className = "number";
+    row.cells[16].className = "number";
     for (let f = 0; f < 8; f++) row.cells[14].appendChild(document.createElement("span"));
   }
   while (body.rows.length > count) body.deleteRow(-1);
@@ -364,6 +372,8 @@ function drawRow(row, i) {
     const bit = 7 - f;
     setCell(c[14].children[f], String((cc >> bit) & 1), ((changedFlags >> bit) & 1) === 1);
   }
+  setCell(c[15], ins.cycles === null ? "" : String(ins.cycles), false);
+  setCell(c[16], String(trace.totalCycles[i]), false);
 }
 
 function drawTable() {
@@ -557,7 +567,7 @@ function drawSummary() {
   const { meta, count } = state.trace;
   document.title = `${meta.title} - ferrox-trace`;
   element("title").textContent = meta.title;
-  let text = `${count} ${count === 1 ? "record" : "records"}`;
+  let text = `${count} ${count === 1 ? "record" : "records"}, ${meta.cycles} ${meta.cycles === 1 ? "cycle" : "cycles"}`;
   if (meta.cut) text += ` (the log was cut in the middle of record ${count + 1}; the ${count} whole records are shown)`;
   element("summary").textContent = text;
 }

@@ -4,10 +4,13 @@
 #include <bitset>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "core/hex_text.h"
+#include "tracetool/record_cycles.h"
+#include "tracetool/text_encoding.h"
 
 namespace ferrox::trace {
 namespace {
@@ -85,56 +88,10 @@ void putWord(std::vector<uint8_t>& bytes, uint16_t v) {
     bytes.push_back(uint8_t(v));
 }
 
-// The length of the well-formed UTF-8 sequence at the start of `s`, 0 when there is none.
-std::size_t utf8Length(std::string_view s) {
-    const auto byte = [&](std::size_t i) { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0u; };
-    const unsigned lead = byte(0);
-    const auto follows = [&](std::size_t i, unsigned low, unsigned high) {
-        return byte(i) >= low && byte(i) <= high;
-    };
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return follows(1, 0x80, 0xBF) ? 2 : 0;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        const unsigned low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
-        return follows(1, low, high) && follows(2, 0x80, 0xBF) ? 3 : 0;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        const unsigned low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
-        return follows(1, low, high) && follows(2, 0x80, 0xBF) && follows(3, 0x80, 0xBF) ? 4 : 0;
-    }
-    return 0;
-}
-
-// A JSON string; '<' escaped too, so that no text can close the script element that holds it. The page
-// is UTF-8: a byte that is not part of well-formed UTF-8 (a listing's Latin-1 comment, say) becomes
-// U+FFFD.
-std::string jsonString(std::string_view s) {
-    std::string out = "\"";
-    while (!s.empty()) {
-        const char c = s[0];
-        const unsigned char u = static_cast<unsigned char>(c);
-        const std::size_t length = utf8Length(s);
-        if (length == 0) {
-            out += "\\ufffd";
-            s.remove_prefix(1);
-            continue;
-        }
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20 || c == '<' || c == '>' || c == '&' || u == 0x7F) {
-            out += "\\u" + hex::text(u, 4);
-        } else {
-            out.append(s.substr(0, length));
-        }
-        s.remove_prefix(length);
-    }
-    return out + "\"";
-}
-
 struct Instruction {
     uint16_t address;
     std::string code, description;
+    std::optional<int> cycles;
 };
 
 // The state carried from one record to the next while encoding.
@@ -164,6 +121,7 @@ struct Encoder {
     std::vector<Cell> changed;  // this record's cells to write
     std::unordered_map<std::string, uint32_t> instructionNumbers;
     std::vector<Instruction> instructions;
+    uint64_t cycles = 0;
 };
 
 // The group's addresses as runs of consecutive addresses, each its first address and its length; the
@@ -249,13 +207,18 @@ void putGroups(Encoder& e, uint64_t changed) {
 }
 
 bool encodeRecord(Encoder& e, const LogRecord& r) {
+    // A branch taken and the same branch not taken may take different cycles: two instructions.
+    const std::optional<int> cycles = recordCycles(r);
     std::string key = instructionLine(r);
+    key += '\0';
+    key += std::to_string(cycles.value_or(-1));
     auto found = e.instructionNumbers.find(key);
     if (found == e.instructionNumbers.end()) {
         if (e.instructions.size() >= kMaxInstructions) return false;
         found = e.instructionNumbers.emplace(std::move(key), uint32_t(e.instructions.size())).first;
-        e.instructions.push_back({r.address, r.code, r.description});
+        e.instructions.push_back({r.address, r.code, r.description, cycles});
     }
+    e.cycles += cycles.value_or(0);
     putVarint(e.bytes, found->second);
 
     const Registers &g = r.registers, &p = e.previous;
@@ -298,7 +261,8 @@ std::string metaJson(const Encoder& e, const LogReader& reader, const ListingSou
                      const std::string& title) {
     std::string json = "{\"title\":" + jsonString(title) + ",\"records\":" + std::to_string(reader.records) +
                        ",\"cut\":" + (reader.state == ReadResult::Cut ? "true" : "false") +
-                       ",\"cells\":" + std::to_string(e.cells) + ",\n\"watch\":[";
+                       ",\"cells\":" + std::to_string(e.cells) + ",\"cycles\":" + std::to_string(e.cycles) +
+                       ",\n\"watch\":[";
     for (std::size_t i = 0; i < reader.watchList.size(); ++i)
         json += (i ? "," : "") + std::to_string(reader.watchList[i]);
     json += "],\n\"groups\":[";
@@ -307,7 +271,8 @@ std::string metaJson(const Encoder& e, const LogReader& reader, const ListingSou
     for (std::size_t i = 0; i < e.instructions.size(); ++i) {
         const Instruction& in = e.instructions[i];
         json += std::string(i ? ",\n" : "\n") + "[" + std::to_string(in.address) + "," + jsonString(in.code) +
-                "," + jsonString(in.description) + "," + jsonString(sourceLine(listing, in.address)) + "]";
+                "," + jsonString(in.description) + "," + jsonString(sourceLine(listing, in.address)) + "," +
+                (in.cycles ? std::to_string(*in.cycles) : "null") + "]";
     }
     return json + "]}";
 }

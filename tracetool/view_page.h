@@ -1,7 +1,9 @@
 // ferrox-trace view: one self-contained HTML page of a log. The page's own files (page.html, page.css,
 // page.js beside this file) are built into the program; the records go into the page as compact
 // data that its script decodes:
-//   - a table of the different instructions (address, code, description, source line), in JSON;
+//   - a table of the different instructions (address, code, description, source line, cycles or null
+//     for a refused code), in JSON; a branch taken and not taken are two instructions when their
+//     cycles differ. The total of the cycles is in the same JSON;
 //   - a table of the different groups of cells that records show, as the log reader found them, in
 //     JSON: [title, the register the group is shown around ("X", "Y", "U", "S" or ""), then each run
 //     of consecutive addresses as its first address and its length]. In a group shown around a

@@ -204,6 +204,7 @@ TEST_F(SessionFixture, EveryExampleRunsTraced) {
         {"hello", "", "hello, 6809!\n", ">>>1000  8e|100f  ldx #$hhhh (Immediate)\n"},
         {"sum", "", "087f\n", ">>>1000  8e|1029  ldx #$hhhh (Immediate)\n"},
         {"key", "x\n", "press a key: you pressed x, code 78\n", ">>>1000  8e|"},
+        {"delay", "", "", ">>>1000  8e|007c  ldx #$hhhh (Immediate)\n"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -228,6 +228,21 @@ TEST(CommandLine, As9FromTheCommandLine) {
     EXPECT_EQ(Folder::read(folder.path / "t.obj"), "@1000 96200e00000000000000000000000000d4\nE\n");
 }
 
+TEST(CommandLine, CyclesInTheListingOnlyWhenAsked) {
+    const Folder folder;
+    const std::string source = folder.write("t.asm", " org $1000\n lda ,x+\n");
+    std::string out, err;
+    for (const char* option : {"-c", "--cycles"}) {
+        ASSERT_EQ(run({option, source}, out, err), 0) << err;
+        EXPECT_NE(Folder::read(folder.path / "t.lst").find("    2 4+2    1000 a6 80"), std::string::npos)
+            << option << "\n"
+            << Folder::read(folder.path / "t.lst");
+    }
+    ASSERT_EQ(run({source}, out, err), 0) << err;
+    EXPECT_NE(Folder::read(folder.path / "t.lst").find("    2        1000 a6 80"), std::string::npos)
+        << Folder::read(folder.path / "t.lst");
+}
+
 struct WatchListCase {
     const char* name;
     std::vector<std::string> options;  // before the source

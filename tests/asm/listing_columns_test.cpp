@@ -60,5 +60,59 @@ TEST(ListingColumns, EachSourceLineReadBackThroughTheColumns) {
     EXPECT_EQ(readListing(in), (std::vector<uint16_t>{0x1000, 0x1003, 0x1005, 0x100a, 0x100c}));
 }
 
+// With cycles, an instruction's line carries its count where a directive's carries its value; nothing
+// else of any line changes, so both readers read the same addresses and source text.
+TEST(ListingColumns, CyclesStandInTheValueColumnsOfInstructionLines) {
+    const Assembly a = assembleText(
+        " org $1000\n"
+        "count equ 3\n"
+        "start lda #count\n"
+        " ldd $2000\n"
+        " sta 1,x\n"
+        " cmpd [$2000]\n"
+        " lbeq start\n"
+        " beq start\n"
+        " pshs a,b,x\n"
+        " puls d,x,y,u,pc\n"
+        " rti\n"
+        " fcb 1,2,3,4,5,6,7\n"
+        " sync\n"
+        " end start\n");
+    const std::string plain = listingText(a, "t.asm");
+    const std::string counted = listingText(a, "t.asm", true);
+    std::istringstream plainLines(plain), countedLines(counted);
+    std::vector<std::string> counts;
+    for (std::string p, c; std::getline(plainLines, p) && std::getline(countedLines, c);) {
+        if (listing::isNote(c)) {
+            EXPECT_EQ(c, p);
+            continue;
+        }
+        counts.push_back(c.substr(listing::kCyclesColumn - 1, listing::kCyclesWidth));
+        EXPECT_EQ(listing::addressField(c), listing::addressField(p)) << c;
+        EXPECT_EQ(listing::sourceText(c), listing::sourceText(p)) << c;
+        EXPECT_EQ(c.substr(0, listing::kCyclesColumn - 1), p.substr(0, listing::kCyclesColumn - 1)) << c;
+    }
+    const std::vector<std::string> kCounts = {
+        "=1000",  // org: a value, not a count
+        "=0003",  // equ
+        "2    ",  // lda #
+        "6    ",  // ldd extended
+        "4+1  ",  // sta 1,x: 5-bit offset
+        "7+5  ",  // cmpd [n]: extended indirect
+        "5(6) ",  // lbeq: 6 when taken
+        "3    ",  // beq
+        "5+4  ",  // pshs a,b,x: four bytes
+        "5+10 ",  // puls d,x,y,u,pc: ten bytes
+        "6(15)",  // rti: 15 with E set
+        "     ",  // fcb: data
+        "     ",  // the rest of the fcb's bytes
+        "     ",  // sync: the processor does not run it
+        "=1000",  // end
+    };
+    EXPECT_EQ(counts, kCounts) << counted;
+    std::istringstream a1(plain), a2(counted);
+    EXPECT_EQ(readListing(a2), readListing(a1));
+}
+
 }  // namespace
 }  // namespace ferrox::assembler::testing

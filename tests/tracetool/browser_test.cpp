@@ -13,6 +13,7 @@
 
 #include "log_fixture.h"
 #include "tracetool/log_reader.h"
+#include "tracetool/record_cycles.h"
 
 namespace ferrox::trace {
 namespace {
@@ -132,7 +133,8 @@ struct BrowserTest : LogFixture {
     }
 };
 
-std::string rowOf(const LogRecord& r, const std::string& source) {
+// A row of the table: the record's fields, then its cycles and the cycles up to and including it.
+std::string rowOf(const LogRecord& r, const std::string& source, uint64_t total) {
     char text[160];
     const Registers& g = r.registers;
     std::snprintf(text, sizeof text, "|%04x|%s|%s|%s|%06x|%04x|%02x|%02x|%04x|%04x|%04x|%04x|%02x|",
@@ -140,7 +142,7 @@ std::string rowOf(const LogRecord& r, const std::string& source) {
                   g.Y, g.U, g.S, g.DP);
     std::string row = std::to_string(r.number) + text;
     for (int bit = 7; bit >= 0; --bit) row += char('0' + ((g.CC >> bit) & 1));
-    return row;
+    return row + "|" + std::to_string(recordCycles(r).value()) + "|" + std::to_string(total);
 }
 
 // The cells of a record as the memory panel shows them, each address once: "1039 08".
@@ -173,12 +175,16 @@ TEST_F(BrowserTest, PageOfATracedExample) {
     while (found < records.size() && records[found].address != 0x101c) ++found;
     ASSERT_LT(found + 1, records.size());
 
+    // sum.asm by hand: 17 cycles before the loop, 16 rounds of 33, 27 after it.
+    constexpr uint64_t kCycles = 17 + 16 * 33 + 27;
     std::map<std::string, std::string> shown = openInChromium("sum.html");
     EXPECT_EQ(shown["errors"], "");
-    EXPECT_EQ(shown["summary"], std::to_string(records.size()) + " records");
+    EXPECT_EQ(shown["summary"],
+              std::to_string(records.size()) + " records, " + std::to_string(kCycles) + " cycles");
     EXPECT_GT(std::stoi(shown["rowsDrawn"]), 10);
-    EXPECT_EQ(shown["firstRow"], rowOf(records.front(), "START   LDX     #TABLE          X walks the table"));
-    EXPECT_EQ(shown["lastRow"], rowOf(records.back(), "        RTS"));
+    EXPECT_EQ(shown["firstRow"],
+              rowOf(records.front(), "START   LDX     #TABLE          X walks the table", 3));
+    EXPECT_EQ(shown["lastRow"], rowOf(records.back(), "        RTS", kCycles));
     EXPECT_EQ(shown["searchResult"], "record " + std::to_string(found + 1));
     EXPECT_EQ(shown["searchRow"].substr(0, shown["searchRow"].find('|', 8)),
               std::to_string(found + 1) + "|101c|        DECB");

@@ -1,6 +1,7 @@
 // The command line: exit statuses, where the page goes, and one clear line for each kind of bad input.
 #include "tracetool/command_line.h"
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,6 +53,29 @@ TEST_F(LogFixture, ACutLogIsUsedAndSaidToBeCut) {
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("was cut in the middle of record 6; its 5 whole records are counted"),
               std::string::npos);
+    r = run({"export", path("cut.log")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 6) << "the header and five rows";
+    EXPECT_EQ(r.err, path("cut.log") + " was cut in the middle of record 6; its 5 whole records are used\n");
+}
+
+TEST_F(LogFixture, ExportToAFileOrStandardOutput) {
+    writeFile("loop.log", loopLog());
+    CommandRun r = run({"export", path("loop.log")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind("record,address,code,", 0), 0u) << r.out;
+    const std::string csv = r.out;
+    r = run({"export", path("loop.log"), "-o", path("loop.csv")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(readFile("loop.csv"), csv);
+    EXPECT_FALSE(std::filesystem::exists(folder / "loop.csv.part"));
+    r = run({"export", "--jsonl", path("loop.log")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("{\"record\":1,", 0), 0u) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 18);
+    EXPECT_FALSE(run({"export", path("loop.log"), "-o", path("no-such-folder/x.csv")}).status == 0);
 }
 
 TEST_F(LogFixture, DiffExitStatus) {
@@ -117,6 +141,13 @@ TEST_F(LogFixture, BadInputGetsOneLine) {
         {{"stats", path("broken.log")},
          "ferrox-trace: " + path("broken.log") +
              " is broken after record 3 (line 146: expected \"  == indicated\")\n"},
+        {{"export", path("broken.log"), "-o", path("broken.csv")},
+         "ferrox-trace: " + path("broken.log") +
+             " is broken after record 3 (line 146: expected \"  == indicated\")\n"},
+        {{"export", path("missing.log")},
+         "ferrox-trace: cannot open " + path("missing.log") + ": No such file or directory\n"},
+        {{"export", path("loop.log"), "-o", path("loop.log")},
+         "ferrox-trace: the export would replace the log " + path("loop.log") + "\n"},
         {{"diff", path("loop.log"), path("text.txt")},
          "ferrox-trace: " + path("text.txt") +
              " is not an execution log (line 1: expected a record, a line "
@@ -151,6 +182,14 @@ TEST(TraceCommandLine, UsageAndHelp) {
                                                {"view", "a.log", "-o"},
                                                {"stats"},
                                                {"stats", "a", "b"},
+                                               {"stats", "a.log", "--mhz"},
+                                               {"stats", "a.log", "--mhz", "0"},
+                                               {"stats", "a.log", "--mhz", "-1"},
+                                               {"stats", "a.log", "--mhz", "1MHz"},
+                                               {"export"},
+                                               {"export", "a.log", "b.log"},
+                                               {"export", "a.log", "-o"},
+                                               {"export", "a.log", "--csv"},
                                                {"--version", "x"}}) {
         const CommandRun r = run(arguments);
         EXPECT_EQ(r.status, 2);

@@ -38,7 +38,9 @@ struct ProgramLogs : LogFixture {
         return shell("'" FERROX_TRACE_BINARY "' " + arguments + " > trace.out 2>&1");
     }
 
-    // view, stats and diff on NAME.log, which has `records` records; the source lines come from NAME.lst.
+    // view, stats, export and diff on NAME.log, which has `records` records; the source lines come from
+    // NAME.lst. The cycles that stats counts are the page's total and the export's sum, read back by
+    // Python's csv and json modules.
     void checkCommands(const std::string& name, std::size_t records, const std::string& busiestSource) {
         ASSERT_GT(records, 0u);
         const std::string log = name + ".log";
@@ -51,6 +53,23 @@ struct ProgramLogs : LogFixture {
         const std::string stats = readFile("trace.out");
         EXPECT_EQ(stats.rfind(log + ": " + std::to_string(records) + " records at ", 0), 0u) << stats;
         EXPECT_NE(stats.find(busiestSource), std::string::npos) << stats;
+        const std::string cyclesMark = "\n" + log + ": ";
+        const std::size_t at = stats.find(cyclesMark);
+        ASSERT_NE(at, std::string::npos) << stats;
+        const std::string cycles = stats.substr(
+            at + cyclesMark.size(), stats.find(' ', at + cyclesMark.size()) - at - cyclesMark.size());
+        EXPECT_GT(std::stoull(cycles), records) << stats;
+        EXPECT_NE(stats.find(cyclesMark + cycles + " cycles, "), std::string::npos) << stats;
+        EXPECT_NE(stats.find("\nbusiest addresses by cycles\n"), std::string::npos) << stats;
+        EXPECT_NE(page.find(",\"cycles\":" + cycles + ","), std::string::npos);
+
+        EXPECT_EQ(shell("'" FERROX_TRACE_BINARY "' export " + log + " > " + name + ".csv"), 0);
+        EXPECT_EQ(trace("export --jsonl " + log + " -o " + name + ".jsonl"), 0) << readFile("trace.out");
+        EXPECT_EQ(
+            shell("python3 '" FERROX_SOURCE_FOLDER "/tests/tracetool/read_export.py' " + name + ".csv " +
+                  name + ".jsonl " + std::to_string(records) + " " + cycles + " > python.out 2>&1"),
+            0)
+            << readFile("python.out");
 
         EXPECT_EQ(trace("diff " + log + " " + log), 0) << readFile("trace.out");
         std::string changed = readFile(log);
@@ -74,6 +93,7 @@ TEST_F(ProgramLogs, EveryExampleTracedByFerrox) {
         {"hello", "", "JSR     PUTS"},
         {"sum", "", "NEXT    LDA     ,X+"},
         {"key", "x\n", "JSR     GETCH"},
+        {"delay", "", "LOOP    LEAX    -1,X"},
     };
     copyFrom(FERROX_RUN_FOLDER, "kernrom.obj");
     for (const Case& c : kCases) {
