@@ -9,6 +9,10 @@ std::string withoutTrailingSpaces(std::string line) {
     return line;
 }
 
+std::string lastNewline(const std::string& text) {
+    return text.ends_with('\n') ? "(a newline at the end)" : "(no newline at the end)";
+}
+
 // The line of the first g command: with echo on it reads "> g ADDR" (the prompt, then the line typed).
 std::size_t firstRunLine(const std::vector<std::string>& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -41,8 +45,7 @@ std::optional<Difference> firstDifference(const std::string& expected, const std
     for (;; ++i, ++j) {
         if (i == e.size() && j == g.size()) {
             if (exact && expected != got)  // the same lines, but one has a last newline the other lacks
-                return Difference{i ? i - 1 : 0, j ? j - 1 : 0, "(newline at the end)",
-                                  "(no newline at the end)"};
+                return Difference{i ? i - 1 : 0, j ? j - 1 : 0, lastNewline(expected), lastNewline(got)};
             return std::nullopt;
         }
         const std::string a = i < e.size() ? (exact ? e[i] : withoutTrailingSpaces(e[i])) : kEndOfOutput;
