@@ -93,7 +93,8 @@ std::string caseSection(const SubmissionResult& r, std::size_t index, const std:
                         std::size_t session) {
     const CaseResult& c = r.cases[session];
     std::string html = "<section class=\"case\" id=\"" + caseId(index, session) + "\">\n<h2>" +
-                       escaped(r.submission.student) + ", " + escaped(sessionName) + ": " +
+                       escaped(r.submission.student) +
+                       (sessionName.empty() ? "" : ", " + escaped(sessionName)) + ": " +
                        escaped(std::string(verdictName(c.verdict))) + "</h2>\n";
     if (!c.detail.empty()) html += "<p class=\"detail\">" + escaped(c.detail) + "</p>\n";
     if (c.verdict == Verdict::DoesNotAssemble) {
@@ -132,11 +133,16 @@ std::string htmlReport(const std::string& reference, const std::vector<SessionSc
         for (std::size_t s = 0; s < r.cases.size() && s < sessions.size(); ++s) {
             const std::string name(verdictName(r.cases[s].verdict));
             html += "<td class=\"verdict " + cssName(name) + "\">";
+            // A submission that does not assemble, or was not graded, has one section for all its
+            // sessions: what it says is the same for each.
+            const bool wholeSubmission =
+                r.cases[s].verdict == Verdict::DoesNotAssemble || r.cases[s].verdict == Verdict::NotGraded;
             if (r.cases[s].verdict == Verdict::Pass) {
                 html += name;
             } else {
-                html += "<a href=\"#" + caseId(i, s) + "\">" + name + "</a>";
-                sections += caseSection(r, i, sessions[s].name, s);
+                html += "<a href=\"#" + caseId(i, wholeSubmission ? 0 : s) + "\">" + name + "</a>";
+                if (!wholeSubmission || s == 0)
+                    sections += caseSection(r, i, wholeSubmission ? "" : sessions[s].name, s);
             }
             html += "</td>";
         }
