@@ -1,8 +1,10 @@
 #include "grade/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,10 +49,28 @@ std::string readKept(const std::filesystem::path& file) {
     return text;
 }
 
-// Waits for the child, in short sleeps that grow: most runs end within milliseconds, and a runaway is
-// not looked at more than a few hundred times a second.
+// Waits for the child: woken the moment it ends through a process descriptor (Linux's pidfd), else in
+// short sleeps that grow, so that a runaway is not looked at more than a few hundred times a second.
 bool waitWithin(pid_t pid, std::chrono::milliseconds limit, int& status) {
     const auto start = std::chrono::steady_clock::now();
+#ifdef SYS_pidfd_open
+    const int descriptor = int(::syscall(SYS_pidfd_open, pid, 0));
+    if (descriptor >= 0) {
+        pollfd ended{descriptor, POLLIN, 0};
+        for (;;) {
+            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - start);
+            const int wait = limit.count() > 0 ? int(std::max<long>(0, long((limit - spent).count()))) : -1;
+            const int ready = ::poll(&ended, 1, wait);
+            if (ready < 0 && errno == EINTR) continue;
+            ::close(descriptor);
+            if (ready == 0) return false;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return true;
+        }
+    }
+#endif
     auto pause = std::chrono::microseconds(50);
     for (;;) {
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
