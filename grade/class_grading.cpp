@@ -78,7 +78,7 @@ std::vector<SubmissionResult> gradeClass(const GradingSetup& setup, const Refere
     std::size_t finished = 0;
     // Each worker takes the next submission not yet taken: a slow one (a runaway) holds up one worker,
     // not the others.
-    const auto work_through = [&] {
+    const auto workThrough = [&] {
         for (std::size_t i = next++; i < submissions.size(); i = next++) {
             const std::string folder = makeSubfolder(work, "submission" + std::to_string(i + 1));
             results[i] = gradeSubmission(setup, reference, submissions[i], folder);
@@ -88,8 +88,8 @@ std::vector<SubmissionResult> gradeClass(const GradingSetup& setup, const Refere
     };
     std::vector<std::thread> workers;
     const std::size_t count = std::max<std::size_t>(1, std::min<std::size_t>(jobs, submissions.size()));
-    for (std::size_t w = 1; w < count; ++w) workers.emplace_back(work_through);
-    work_through();
+    for (std::size_t w = 1; w < count; ++w) workers.emplace_back(workThrough);
+    workThrough();
     for (std::thread& t : workers) t.join();
     return results;
 }
