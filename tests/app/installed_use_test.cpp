@@ -38,8 +38,10 @@ TEST_F(ToolFixture, HelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.errors, "");
     EXPECT_EQ(help.out.rfind("usage: ferrox [--echo | --help | --version]\n", 0), 0u) << help.out;
-    for (const char* mentioned : {"FERROX_ROM", "FERROX_LOG_LIMIT", "FERROX_MAX_STEPS", "kernrom.obj",
-                                  "current folder", "Exit status"})
+    for (const char* mentioned :
+         {"FERROX_ROM", "FERROX_LOG_LIMIT", "FERROX_MAX_STEPS", "FERROX_ECHO", "--echo", "kernrom.obj",
+          "current folder", "Exit status", "3 when FERROX_MAX_STEPS", "4 when the input ended",
+          "5 when the monitor image"})
         EXPECT_NE(help.out.find(mentioned), std::string::npos) << mentioned;
 
     const Answer version = shell("'" FERROX_BINARY "' --version");
