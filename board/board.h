@@ -26,6 +26,7 @@ struct Console {
     std::istream& in;
     std::ostream& out;
     bool keyboard = false;  // input is a terminal: a typed line can break in on a running program
+    bool echo = false;      // each line read is written to `out` as well, where a terminal shows it typed
 };
 
 // The instruction addresses that the log traces, in listing order, with a bitmap for the run loop.
@@ -88,6 +89,7 @@ struct Shell {
 // What the run loop keeps between steps.
 struct RunLoop {
     bool stopped = false;    // the run ends after this step (Q, end of input, a fatal file error)
+    int exitStatus = 0;      // the process's, once stopped (board/exit_status.h)
     uint32_t untilPoll = 1;  // steps until the next look at the keyboard and signals
     StopAddresses stops;
 };
@@ -127,7 +129,7 @@ void interrupt(Board& board);
 void reset(Board& board);
 
 // Start, steps until the run ends or has executed settings.maxSteps instructions (then one line says
-// so), then the log is closed. The process's exit status: always 0.
+// so), then the log is closed. The process's exit status (board/exit_status.h).
 int runBoard(Board& board);
 
 }  // namespace ferrox

@@ -2,6 +2,8 @@
 
 #include "board/command_interpreter.h"
 #include "board/console_annotation.h"
+#include "board/exit_status.h"
+#include "board/run_limits.h"
 #include "board/terminal.h"
 #include "core/memory_map.h"
 #include "logwriter/execution_log.h"
@@ -40,18 +42,26 @@ int peekConsoleChar(Console& console) {
 bool readLine(Console& console, std::string& line, std::size_t limit) {
     console.out.flush();
     line.clear();
+    bool inputEnded = false;
     while (line.size() < limit) {
         const int ch = readConsoleChar(console);
-        if (ch == kEndOfInput) return !line.empty();
+        if (ch == kEndOfInput) {
+            inputEnded = true;
+            break;
+        }
         line.push_back(char(ch));
         if (ch == '\n') break;
     }
+    if (line.empty()) return false;
     if (line.ends_with("\r\n")) {
         line.erase(line.size() - 2, 1);
     } else if (line.size() == limit && line.back() == '\r' && peekConsoleChar(console) == '\n') {
         readConsoleChar(console);
         line.back() = '\n';
     }
+    // A terminal shows the line typed and then the Enter that sent it; a last line without its
+    // newline was sent by the end of input, so it ends there.
+    if (console.echo) console.out << line << (inputEnded ? "\n" : "");
     return true;
 }
 
@@ -65,6 +75,7 @@ bool copyObjectText(Board& board) {
         const int ch = readConsoleChar(board.console);
         if (ch == kEndOfInput) return false;
         if (ch == '\r' && peekConsoleChar(board.console) == '\n') continue;  // CR LF ends a line as LF does
+        if (board.console.echo) board.console.out.put(char(ch));
         putReceiveByte(board, uint8_t(ch));
         if (ch == '\n' && previous == 'E') return true;
         previous = ch;
@@ -92,6 +103,14 @@ bool handLineToProgram(Board& board) {
 int endOfInput(Board& board) {
     board.run.stopped = true;
     return 0;
+}
+
+// The end of input while a program waits for its line also ends the run, but unattended runs must
+// tell it from a normal end: a line says so, and so does the exit status.
+int endOfProgramInput(Board& board) {
+    reportInputEndedInProgram(board);
+    board.run.exitStatus = exit_status::kInputEndedInProgram;
+    return endOfInput(board);
 }
 
 void endLoggedRun(Board& board) {
@@ -151,7 +170,7 @@ int serveConsoleHooks(Board& board, uint16_t stepAddress) {
                 }
                 if (!handLineToProgram(board)) {
                     // Ctrl-C while the program waits for its line stops the program, not ferrox.
-                    if (!board.console.keyboard || !takeInterrupt()) return endOfInput(board);
+                    if (!board.console.keyboard || !takeInterrupt()) return endOfProgramInput(board);
                     resumeConsoleInput();
                     interrupt(board);
                     return 1;

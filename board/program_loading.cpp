@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "board/exit_status.h"
 #include "core/hex_text.h"
 #include "core/memory_map.h"
 #include "formats/input_file.h"
@@ -35,6 +36,7 @@ LoadResult loadFile(Board& board, const std::string& name, ObjectFile whose) {
 void cannotStart(Board& board) {
     board.console.out << "       Can't start ferrox\n";
     board.run.stopped = true;
+    board.run.exitStatus = exit_status::kNoMonitorImage;
 }
 
 bool opens(const std::string& name) {

@@ -1,10 +1,12 @@
 #include "board/program_options.h"
 
+#include "board/exit_status.h"
+
 namespace ferrox {
 namespace {
 
 constexpr const char* kVersion = "ferrox 1.0";
-constexpr const char* kUsage = "usage: ferrox [--help | --version]\n";
+constexpr const char* kUsage = "usage: ferrox [--echo | --help | --version]\n";
 
 }  // namespace
 
@@ -18,6 +20,7 @@ std::string helpText(const std::vector<std::string>& sharedFolders) {
            "  ferrox < session.txt\n"
            "\n"
            "Options:\n"
+           "  --echo     show each line read from a file or pipe, as a terminal shows it typed\n"
            "  --help     this text\n"
            "  --version  the version\n"
            "\n"
@@ -25,15 +28,25 @@ std::string helpText(const std::vector<std::string>& sharedFolders) {
            "  FERROX_ROM        the monitor image to use when kernrom.obj is not in the current folder\n"
            "  FERROX_LOG_LIMIT  the largest trace log in bytes (default 1G; 0: no limit); at the limit the\n"
            "                    log ends after its last whole record and the program goes on untraced\n"
-           "  FERROX_MAX_STEPS  end the run after this many instructions, as Q does (unset or 0: no limit)\n"
+           "  FERROX_MAX_STEPS  end the run after this many instructions (unset or 0: no limit)\n"
+           "  FERROX_ECHO       1: as --echo (unset or 0: lines read are not shown)\n"
            "\n"
            "The monitor image kernrom.obj is looked for in the current folder, then in the file named by\n"
            "FERROX_ROM" +
            (sharedFolders.empty() ? std::string(".\n")
                                   : ", then in these folders, in order:" + places + "\n") +
            "\n"
-           "Exit status: 0 when the run ends (Q, end of input, FERROX_MAX_STEPS, a missing monitor image);\n"
-           "2 for a wrong argument or a variable that is not a count.\n";
+           "Exit status: 0 when the run ends at the prompt (Q, end of input, Ctrl-C); 2 for a wrong "
+           "argument\n"
+           "or variable; 3 when FERROX_MAX_STEPS stopped the run; 4 when the input ended while a program\n"
+           "waited for a line; 5 when the monitor image could not be read.\n";
+}
+
+bool takeRunOptions(const std::vector<std::string>& arguments, Settings& settings) {
+    for (const std::string& argument : arguments)
+        if (argument != "--echo") return false;
+    if (!arguments.empty()) settings.echo = true;
+    return true;
 }
 
 int answerArguments(const std::vector<std::string>& arguments, const std::vector<std::string>& sharedFolders,
@@ -47,7 +60,7 @@ int answerArguments(const std::vector<std::string>& arguments, const std::vector
         return 0;
     }
     errors << kUsage << "Try 'ferrox --help' for more.\n";
-    return 2;
+    return exit_status::kWrongArguments;
 }
 
 }  // namespace ferrox

@@ -23,4 +23,8 @@ void reportStepLimit(Board& board) {
                      << " (FERROX_MAX_STEPS).\n";
 }
 
+void reportInputEndedInProgram(Board& board) {
+    freshLine(board) << "Input ended while the program waited for a line.\n";
+}
+
 }  // namespace ferrox

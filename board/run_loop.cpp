@@ -3,6 +3,7 @@
 
 #include "board/board.h"
 #include "board/console_bridge.h"
+#include "board/exit_status.h"
 #include "board/program_loading.h"
 #include "board/run_limits.h"
 #include "board/terminal.h"
@@ -178,12 +179,15 @@ uint64_t runSteps(Board& board, uint64_t limit) {
 
 int runBoard(Board& board) {
     const uint64_t limit = board.settings.maxSteps ? board.settings.maxSteps : UINT64_MAX;
-    if (startBoard(board) && runSteps(board, limit) == limit && !board.run.stopped) reportStepLimit(board);
+    if (startBoard(board) && runSteps(board, limit) == limit && !board.run.stopped) {
+        reportStepLimit(board);
+        board.run.exitStatus = exit_status::kStepLimit;
+    }
     const std::string logName = board.trace.log.name;
     if (isOpen(board.trace.log) && !closeLog(board.trace.log))
         board.console.out << "ERROR: Can't write log file \"" << logName << "\" completely\n";
     board.console.out.flush();
-    return 0;
+    return board.run.exitStatus;
 }
 
 }  // namespace ferrox

@@ -45,13 +45,27 @@ bool readCount(const std::function<const char*(const char*)>& lookup, const char
     return true;
 }
 
+// FERROX_ECHO: 1 or 0, so that a typing slip is not taken silently for either.
+bool readSwitch(const std::function<const char*(const char*)>& lookup, const char* name, bool& value,
+                std::ostream& errors) {
+    const std::string_view set = lookup(name) ? lookup(name) : "";
+    if (set.empty()) return true;
+    if (set != "0" && set != "1") {
+        errors << "ferrox: " << name << "=" << set << " is neither 0 nor 1\n";
+        return false;
+    }
+    value = set == "1";
+    return true;
+}
+
 }  // namespace
 
 bool readSettings(const std::function<const char*(const char*)>& lookup, Settings& settings,
                   std::ostream& errors) {
     if (const char* rom = lookup("FERROX_ROM")) settings.romFile = rom;
     return readCount(lookup, "FERROX_LOG_LIMIT", settings.logLimit, &settings.logLimitText, errors) &&
-           readCount(lookup, "FERROX_MAX_STEPS", settings.maxSteps, nullptr, errors);
+           readCount(lookup, "FERROX_MAX_STEPS", settings.maxSteps, nullptr, errors) &&
+           readSwitch(lookup, "FERROX_ECHO", settings.echo, errors);
 }
 
 }  // namespace ferrox

@@ -160,13 +160,15 @@ TEST_F(SessionFixture, TheMonitorsPromptIsAsBefore) {
     EXPECT_EQ(run("S hello.obj\ng 1000\nQ\n"), kBanner + "> > hello, 6809!\n> ");
 }
 
-// End of input while the program waits for a line ends the run as Q does.
+// End of input while the program waits for a line ends the run, with a line and an exit status of its
+// own: a script tells it from a normal end.
 TEST_F(SessionFixture, EndOfInputWhileAProgramReads) {
     writeFile("reader.asm", kReaderSource);
     ASSERT_EQ(assemble("reader.asm"), 0) << readFile("asm.out");
     int status = -1;
-    EXPECT_EQ(run("S reader.obj\ng 1000\n12\n", &status), kBanner + "> > 000c\ntext: ");
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(run("S reader.obj\ng 1000\n12\n", &status),
+              kBanner + "> > 000c\ntext: \nInput ended while the program waited for a line.\n");
+    EXPECT_EQ(status, 4);
 }
 
 }  // namespace

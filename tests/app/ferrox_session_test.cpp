@@ -39,7 +39,7 @@ TEST_F(SessionFixture, MissingMonitorImage) {
     EXPECT_EQ(run("Q\n", &status),
               "ERROR: Can't open object program file \"kernrom.obj\" .\n       Can't start ferrox\n"
               "ferrox: no monitor image; looked in order for kernrom.obj\n");
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, 5) << "a board that could not start is no success";
 }
 
 TEST_F(SessionFixture, ModifyAndDump) {

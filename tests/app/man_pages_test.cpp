@@ -36,6 +36,9 @@ const Page kPages[] = {
     {"ferrox-trace",
      "ferrox-trace - look at, compare and count ferrox trace logs",
      {"ferrox-trace --version", "--registers-only", "stats PROG.log", "ferrox(1)"}},
+    {"ferrox-grade",
+     "ferrox-grade - grade students' 6809 programs against a reference with ferrox",
+     {"ferrox-grade --version", "--session FILE", "--cells LIST", "{prog}", "ferrox(1)"}},
 };
 
 const char* const kSections[] = {"NAME",  "SYNOPSIS",    "DESCRIPTION", "OPTIONS",

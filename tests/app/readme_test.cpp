@@ -113,9 +113,8 @@ TEST_F(SessionFixture, ReadmeTranscripts) {
     readme << file.rdbuf();
     const std::vector<Block> blocks = consoleBlocks(readme.str());
     ASSERT_FALSE(blocks.empty()) << "the README shows no session";
-    for (const auto& entry : std::filesystem::directory_iterator(FERROX_RUN_FOLDER))
-        std::filesystem::copy_file(entry.path(), folder / entry.path().filename(),
-                                   std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(FERROX_RUN_FOLDER, folder,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
 
     for (const Block& b : blocks) {
         SCOPED_TRACE("README.md:" + std::to_string(b.line) + ": $ " + b.command);

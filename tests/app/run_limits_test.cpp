@@ -91,7 +91,7 @@ TEST_F(EndlessFixture, EndlessLoopStopsAfterMaxSteps) {
         SCOPED_TRACE(session);
         int status = -1;
         const std::string out = run(session, &status, "FERROX_MAX_STEPS=10K");
-        EXPECT_EQ(status, 0) << "a run that never stopped would end by the test's timeout";
+        EXPECT_EQ(status, 3) << "a run that never stopped would end by the test's timeout";
         const std::string last = "x\nStopped after 10240 instructions (FERROX_MAX_STEPS).\n";
         ASSERT_GE(out.size(), last.size());
         EXPECT_EQ(out.substr(out.size() - last.size()), last) << out.substr(0, 300);

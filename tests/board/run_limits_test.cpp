@@ -36,7 +36,7 @@ TEST_F(BoardFixture, StepLimitIsExact) {
         board.run.stopped = false;
         board.run.untilPoll = 1;
         board.settings.maxSteps = c.steps;
-        EXPECT_EQ(runBoard(board), 0);
+        EXPECT_EQ(runBoard(board), 3) << "the step limit's own exit status";
         EXPECT_EQ(board.machine.cpu.A, c.a);
         EXPECT_EQ(output.str(), c.says);
     }

@@ -89,6 +89,24 @@ TEST(ReadSettings, ANonCountIsRefusedWithOneLine) {
               "ferrox: FERROX_MAX_STEPS=lots is not a count (digits, with an optional K, M or G)\n");
 }
 
+TEST(ReadSettings, EchoIsZeroOrOne) {
+    struct Case {
+        const char* value;
+        bool read, echo;
+    };
+    const Case kCases[] = {{"1", true, true},     {"0", true, false},   {"", true, false},
+                           {"yes", false, false}, {"10", false, false}, {" 1", false, false}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.value);
+        Settings s;
+        std::ostringstream errors;
+        EXPECT_EQ(readSettings(Environment{{{"FERROX_ECHO", c.value}}}, s, errors), c.read);
+        EXPECT_EQ(s.echo, c.echo);
+        EXPECT_EQ(errors.str(),
+                  c.read ? "" : "ferrox: FERROX_ECHO=" + std::string(c.value) + " is neither 0 nor 1\n");
+    }
+}
+
 // The fixture's folder is the current one.
 TEST_F(BoardFixture, MonitorImageLookupOrder) {
     std::filesystem::create_directories(folder / "share");

@@ -1,0 +1,26 @@
+* kim: keeps the count in B only; COUNT stays 0.
+        INCLUDE "board.inc"
+
+        ORG     USERRAM
+START   LDX     #ASK
+        JSR     PUTS
+        JSR     GETCH           the digit
+        SUBA    #'0'
+        TFR     A,B
+SKIP    JSR     GETCH           the rest of the line, up to its LF
+        CMPA    #$0A
+        BNE     SKIP
+        TSTB
+        BEQ     DONE
+LOOP    LDA     #'*'
+        JSR     PUTCH
+        DECB
+        BNE     LOOP
+DONE    JSR     PUTNL
+        RTS
+
+ASK     FCC     "how many stars? "
+        FCB     0
+COUNT   RMB     1
+
+        END     START

@@ -1,0 +1,144 @@
+// ferrox-grade's page for the whole class, opened in headless Chromium. A copy of the page gets a
+// script that notes every script error before the page's own runs, and one after it that reads the
+// table, a failing case's two transcripts and their marked lines, and ticks "only the submissions that
+// fail", writing what the page then shows into the page, one "name=value" line each; Chromium's dump of
+// the page gives those lines back.
+#include <unistd.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "grade_fixture.h"
+
+namespace ferrox {
+namespace {
+
+using testing::GradeFixture;
+using testing::kClass;
+using testing::kSessions;
+
+constexpr const char* kChromium = "/usr/bin/chromium";
+
+const std::string kNoteErrors = R"(<script>
+window.testErrors = [];
+window.addEventListener("error", (event) => window.testErrors.push(event.message));
+</script>)";
+
+const std::string kReadThePage = R"(<script>
+(function () {
+  const lines = [];
+  const note = (name, value) => lines.push(name + "=" + value);
+  const visible = (e) => e.getClientRects().length > 0;
+  const rowText = (row) => [...row.cells].map((c) => c.textContent).join("|");
+  try {
+    const rows = [...document.querySelectorAll("table.grades tbody tr")];
+    note("rows", rows.length);
+    rows.forEach((row) => note("row." + row.cells[0].textContent, rowText(row)));
+    const carol = rows.find((row) => row.cells[0].textContent === "carol");
+    const link = carol.querySelector("td.verdict a");
+    note("carolLink", link.textContent);
+    const section = document.querySelector(link.getAttribute("href"));
+    note("carolHeading", section.querySelector("h2").textContent);
+    note("carolDetail", section.querySelector("p.detail").textContent);
+    note("expectedMarked", section.querySelector("pre.expected .first-difference").textContent);
+    note("gotMarked", section.querySelector("pre.got .first-difference").textContent);
+    const left = section.querySelector("pre.expected").getBoundingClientRect();
+    const right = section.querySelector("pre.got").getBoundingClientRect();
+    note("sideBySide", left.right <= right.left && Math.abs(left.top - right.top) < 2);
+    const marked = section.querySelector("pre.got .first-difference");
+    note("markedColour", getComputedStyle(marked).backgroundColor);
+    const dave = document.querySelector(rows.find((r) => r.cells[0].textContent === "dave")
+                                          .querySelector("a").getAttribute("href"));
+    note("daveAssembler", dave.querySelector("pre.assembler").textContent.trim());
+    const only = document.getElementById("only-failing");
+    only.click();
+    note("shownWhenOnlyFailing", rows.filter(visible).map((r) => r.cells[0].textContent).join(","));
+    only.click();
+    note("shownAgain", rows.filter(visible).length);
+  } catch (error) {
+    window.testErrors.push("test script: " + error);
+  }
+  note("errors", window.testErrors.join(" / "));
+  const out = document.createElement("pre");
+  out.id = "test-results";
+  out.textContent = "\n" + lines.join("\n") + "\n";
+  document.body.appendChild(out);
+})();
+</script>)";
+
+std::string unescapeHtml(std::string s) {
+    const std::pair<const char*, const char*> kEntities[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", " "}, {"&amp;", "&"}};
+    for (const auto& [entity, text] : kEntities)
+        for (std::size_t at = s.find(entity); at != std::string::npos; at = s.find(entity, at + 1))
+            s.replace(at, std::string(entity).size(), text);
+    return s;
+}
+
+struct ReportPageTest : GradeFixture {
+    std::map<std::string, std::string> openInChromium(const std::string& page) {
+        std::string html = temporary.read(page);
+        html.insert(html.find("<head>") + 6, kNoteErrors);
+        html.insert(html.rfind("</body>"), kReadThePage);
+        temporary.write("tested.html", html);
+        const std::string options =
+            std::string(::geteuid() == 0 ? "--no-sandbox " : "") +
+            "--headless --disable-gpu --disable-quic --no-first-run "
+            "--disable-background-networking --disable-component-update --disable-sync "
+            "--window-size=1280,900 --virtual-time-budget=5000 --user-data-dir=" +
+            temporary.file("chromium-profile");
+        const std::string command = std::string("timeout 120 ") + kChromium + " " + options +
+                                    " --dump-dom 'file://" + temporary.file("tested.html") + "' > '" +
+                                    temporary.file("dom.html") + "' 2> '" + temporary.file("chromium.err") +
+                                    "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << temporary.read("chromium.err");
+        const std::string dom = temporary.read("dom.html");
+        const std::size_t from = dom.find("<pre id=\"test-results\">");
+        std::map<std::string, std::string> found;
+        if (from == std::string::npos) {
+            ADD_FAILURE() << "the page's scripts did not run to the end:\n" << dom.substr(0, 2000);
+            return found;
+        }
+        std::istringstream lines(unescapeHtml(dom.substr(from, dom.find("</pre>", from) - from)));
+        for (std::string line; std::getline(lines, line);)
+            if (const std::size_t eq = line.find('='); eq != std::string::npos)
+                found[line.substr(0, eq)] = line.substr(eq + 1);
+        return found;
+    }
+};
+
+TEST_F(ReportPageTest, TheClassInChromium) {
+    ASSERT_EQ(::access(kChromium, X_OK), 0) << "the page is tested in Chromium: apt-get install chromium";
+    const auto graded = grade(std::string(kSessions) + " --cells COUNT --html '" +
+                              temporary.file("class.html") + "' " + kClass);
+    ASSERT_EQ(graded.status, 1) << graded.errors;
+    const std::string page = temporary.read("class.html");
+    for (const char* network : {"http:", "https:", "src=", "<link"})
+        EXPECT_EQ(page.find(network), std::string::npos) << "self-contained: " << network;
+
+    std::map<std::string, std::string> shown = openInChromium("class.html");
+    EXPECT_EQ(shown["errors"], "");
+    EXPECT_EQ(shown["rows"], "11");
+    EXPECT_EQ(shown["row.alice"], "alice|pass|pass|2/2");
+    EXPECT_EQ(shown["row.carol"], "carol|wrong output|pass|1/2");
+    EXPECT_EQ(shown["row.dave"], "dave|does not assemble|does not assemble|0/2");
+    EXPECT_EQ(shown["row.erin"], "erin|runaway|pass|1/2");
+    EXPECT_EQ(shown["row.frank"], "frank|waiting for input|waiting for input|0/2");
+    EXPECT_EQ(shown["row.grace"], "grace|ferrox failure|ferrox failure|0/2");
+    EXPECT_EQ(shown["row.ivan"], "ivan|not graded|not graded|0/2");
+    EXPECT_EQ(shown["row.kim"], "kim|wrong output|pass|1/2");
+    EXPECT_EQ(shown["carolLink"], "wrong output");
+    EXPECT_EQ(shown["carolHeading"], "carol, three: wrong output");
+    EXPECT_EQ(shown["carolDetail"], "line 5: expected \"***\", got \"****\"");
+    EXPECT_EQ(shown["expectedMarked"], "5***");
+    EXPECT_EQ(shown["gotMarked"], "5****");
+    EXPECT_EQ(shown["sideBySide"], "true");
+    EXPECT_EQ(shown["markedColour"], "rgb(255, 210, 204)");
+    EXPECT_EQ(shown["daveAssembler"], "dave.asm:13: error: undefined symbol 'CUONT'");
+    EXPECT_EQ(shown["shownWhenOnlyFailing"], "carol,dave,erin,frank,grace,ivan,judy,kim");
+    EXPECT_EQ(shown["shownAgain"], "11");
+}
+
+}  // namespace
+}  // namespace ferrox
