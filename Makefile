@@ -9,7 +9,7 @@ SANITIZE := build/asan
 FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all run test test-release test-sanitize bench fuzz format clean web
+.PHONY: all run test test-release test-sanitize bench fuzz format clean web bench-web
 
 all: $(RELEASE)/Makefile
 	cmake --build $(RELEASE) -j $(JOBS)
@@ -62,6 +62,10 @@ web: $(RELEASE)/Makefile $(WASM)/Makefile web/node_modules/.package-lock.json
 	cmake --build $(RELEASE) --target run_folder -j $(JOBS)
 	$(EMSCRIPTEN_ENV) cmake --build $(WASM) --target ferrox-web -j $(JOBS)
 	node web/build_page.mjs $(WASM)/ferrox-web.js $(RELEASE)/run/kernrom.obj $(WEB)
+
+# make bench's mix in headless Chromium and natively, in the same sitting, and their ratio.
+bench-web: all web
+	node web/bench.mjs $(WEB)/index.html $(RELEASE)/ferrox-program-bench
 
 $(WASM)/Makefile:
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WASM) -DCMAKE_BUILD_TYPE=Release -DFERROX_TESTS=OFF

@@ -18,7 +18,7 @@ bool gInterruptRequested = false;
 bool gInputStarved = false;
 
 class LineQueue : public std::streambuf {
-public:
+  public:
     void push(const std::string& line) { queued_.insert(queued_.end(), line.begin(), line.end()); }
     void clear() {
         queued_.clear();
@@ -32,7 +32,7 @@ public:
         return false;
     }
 
-protected:
+  protected:
     int_type underflow() override {
         if (queued_.empty()) {
             gInputStarved = true;
@@ -44,20 +44,20 @@ protected:
         return traits_type::to_int_type(current_);
     }
 
-private:
+  private:
     std::deque<char> queued_;
     char current_ = 0;
 };
 
 class OutputText : public std::streambuf {
-public:
+  public:
     std::string take() {
         std::string taken;
         taken.swap(text_);
         return taken;
     }
 
-protected:
+  protected:
     int_type overflow(int_type c) override {
         if (!traits_type::eq_int_type(c, traits_type::eof())) text_.push_back(traits_type::to_char_type(c));
         return traits_type::not_eof(c);
@@ -67,7 +67,7 @@ protected:
         return n;
     }
 
-private:
+  private:
     std::string text_;
 };
 

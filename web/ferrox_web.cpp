@@ -3,6 +3,7 @@
 // benchmark mix. The page's worker (web/worker.js) calls them; nothing here runs on the native programs.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <chrono>
 #include <istream>
 #include <memory>
@@ -109,19 +110,25 @@ EMSCRIPTEN_KEEPALIVE const char* ferrox_trace(const char* arguments) {
     return handOver(text.str());
 }
 
-// make bench's mix: each benchmark program (assembled into the current folder) run `steps`
-// instructions through the board's run loop; million instructions per second over them all, or 0 when
-// a program is missing or did not find its answer.
-EMSCRIPTEN_KEEPALIVE double ferrox_bench_mix(uint32_t steps) {
+// make bench's mix as ferrox-program-bench runs it: each benchmark program (assembled into the current
+// folder) run `steps` instructions through the board's run loop, the median of `runs` runs each;
+// million instructions per second over them all, or 0 when a program is missing or did not find its
+// answer. Timed on the wall: the browser gives no processor time.
+EMSCRIPTEN_KEEPALIVE double ferrox_bench_mix(uint32_t steps, int runs) {
     double seconds = 0;
     int programs = 0;
     for (const bench::Program& p : bench::kPrograms) {
-        auto rig = bench::boardWithProgram(".", p);
-        if (!rig) return 0;
-        const auto start = std::chrono::steady_clock::now();
-        runSteps(rig->board, steps);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (bench::roundsOf(rig->board) == 0 || !(bench::answerOf(rig->board) == p.answer())) return 0;
+        std::vector<double> times;
+        for (int r = 0; r < runs; ++r) {
+            auto rig = bench::boardWithProgram(".", p);
+            if (!rig) return 0;
+            const auto start = std::chrono::steady_clock::now();
+            runSteps(rig->board, steps);
+            times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            if (bench::roundsOf(rig->board) == 0 || !(bench::answerOf(rig->board) == p.answer())) return 0;
+        }
+        std::sort(times.begin(), times.end());
+        seconds += times[times.size() / 2];
         ++programs;
     }
     return programs * double(steps) / seconds / 1e6;

@@ -5,6 +5,7 @@ import { EditorView, basicSetup } from "codemirror";
 import { EditorState } from "@codemirror/state";
 import { setDiagnostics, lintGutter } from "@codemirror/lint";
 import { Terminal } from "@xterm/xterm";
+import { FitAddon } from "@xterm/addon-fit";
 import { asm6809 } from "./asm_language.js";
 import assets from "ferrox-assets";
 
@@ -146,7 +147,12 @@ worker.onmessage = (e) => {
 // ---- the terminal: a line at a time, echoed here, as a terminal in line mode ------------------------
 
 const term = new Terminal({ convertEol: true, cursorBlink: true, fontSize: 14, scrollback: 5000 });
+const fit = new FitAddon();
+term.loadAddon(fit);
 term.open($("terminal"));
+fit.fit();
+new ResizeObserver(() => fit.fit()).observe($("terminal"));
+$("terminal").addEventListener("click", () => term.focus());  // also a click beside the rows
 let typed = "";
 
 function startSession() {
@@ -282,9 +288,11 @@ function removeCurrent() {
 
 async function benchmark() {
   $("bench-result").textContent = "running make bench's mix...";
-  const steps = Number(new URLSearchParams(location.search).get("steps")) || 50000000;
-  const result = await request({ op: "bench", steps, files: assets.bench });
-  const text = result.mips > 0 ? `mix: ${result.mips.toFixed(1)} million instructions per second (${steps} per program)`
+  const query = new URLSearchParams(location.search);
+  const steps = Number(query.get("steps")) || 50000000;
+  const runs = Number(query.get("runs")) || 5;
+  const result = await request({ op: "bench", steps, runs, files: assets.bench });
+  const text = result.mips > 0 ? `mix: ${result.mips.toFixed(1)} million instructions per second (${steps} per program, median of ${runs} runs)`
                                : `the benchmark failed: ${result.text || "a program did not find its answer"}`;
   $("bench-result").textContent = text;
   document.body.dataset.mips = String(result.mips);
@@ -314,4 +322,9 @@ const last = localStorage.getItem(kCurrentKey);
 openFile(last && last in files ? last : Object.keys(files).filter((n) => extension(n) === "asm").sort()[0]);
 term.focus();
 if (location.hash === "#bench") benchmark();
-window.ferroxPage = { files: () => files, goToLine, openFile, term };
+// For the browser test, and for anyone at the console.
+window.ferroxPage = {
+  files: () => files, goToLine, openFile, term,
+  setText: (text) => editor.dispatch({ changes: { from: 0, to: editor.state.doc.length, insert: text } }),
+  cursorLine: () => editor.state.doc.lineAt(editor.state.selection.main.head).number,
+};

@@ -119,7 +119,7 @@ const handlers = {
     for (const name of Object.keys(m.files).filter((n) => n.endsWith(".asm"))) {
       text += M.ccall("ferrox_asm", "string", ["string"], [name]);
     }
-    const mips = M._ferrox_bench_mix(m.steps);
+    const mips = M._ferrox_bench_mix(m.steps, m.runs);
     M.FS.chdir(kFolder);
     post({ op: "result", id: m.id, mips, text });
   },
