@@ -134,7 +134,7 @@ worker.onmessage = (e) => {
   else if (m.op === "state") {
     boardState = m.state;
     document.body.dataset.board = m.state;
-    $("stop").disabled = m.state !== "running";
+    $("stop").disabled = m.state === "ended";
     addFiles(m.files);
     if (m.state === "ended") term.write("\r\n[ferrox has ended: press Enter or Restart for a new session]\r\n");
   } else if (m.op === "result") {

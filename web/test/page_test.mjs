@@ -219,6 +219,13 @@ try {
   await page.click("#terminal");
   await page.keyboard.press("Enter");
   await idle();
+  // Ctrl-C at the prompt ends the session as on a terminal.
+  await page.keyboard.down("Control");
+  await page.keyboard.press("c");
+  await page.keyboard.up("Control");
+  await page.waitForFunction(() => document.body.dataset.board === "ended", { timeout: kTimeout });
+  await page.click("#restart");
+  await idle();
 
   // The files are still there after a reload.
   await new Promise((r) => setTimeout(r, 400));
