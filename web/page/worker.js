@@ -10,6 +10,7 @@ let M = null;
 let state = "ended";  // running | waiting | ended
 let slice = 100000;   // instructions per slice, adjusted to the time a slice takes
 const known = new Map();  // name -> text as the page and the worker last agreed on it
+const stamps = new Map();  // name -> modification time and size when last read
 const decoder = new TextDecoder();
 
 function post(message) { self.postMessage(message); }
@@ -28,7 +29,12 @@ function changedFiles() {
   for (const name of M.FS.readdir(kFolder)) {
     if (name === "." || name === ".." || name.endsWith(".part")) continue;
     const path = `${kFolder}/${name}`;
-    if (!M.FS.isFile(M.FS.stat(path).mode)) continue;
+    const stat = M.FS.stat(path);
+    if (!M.FS.isFile(stat.mode)) continue;
+    // Only what was written since the last look is read: a long log is read once.
+    const stamp = `${stat.mtime.getTime()}/${stat.size}`;
+    if (stamps.get(name) === stamp) continue;
+    stamps.set(name, stamp);
     const text = decoder.decode(M.FS.readFile(path));
     if (known.get(name) !== text) { known.set(name, text); changed[name] = text; }
   }
