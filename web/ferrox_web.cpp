@@ -61,6 +61,7 @@ extern "C" {
 
 // A new session: the monitor loaded from kernrom.obj in the current folder, PC at its cold start.
 EMSCRIPTEN_KEEPALIVE int ferrox_start() {
+    if (gSession) endSession(gSession->board);  // Restart in the middle: its log is closed whole
     web::clearTypedLines();
     web::takeInputStarved();
     gSession = std::make_unique<Session>();
