@@ -185,6 +185,10 @@ try {
   assert.equal(summary, `${expected} records`);
   await page.click("#stats");
   await page.waitForFunction((n) => document.getElementById("trace-text").textContent.includes(`${n} records`), { timeout: kTimeout }, expected);
+  await page.select("#log-b", "sum.log");
+  await page.click("#diff");
+  await page.waitForFunction((n) => document.getElementById("trace-text").textContent.includes(`the logs are the same: ${n} records`),
+                             { timeout: kTimeout }, expected);
 
   // An endless loop: the page stays responsive, and Stop gives the prompt back.
   await newFile("spin.asm", loopProgram);
