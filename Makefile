@@ -9,7 +9,7 @@ SANITIZE := build/asan
 FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all run test test-release test-sanitize bench fuzz format clean
+.PHONY: all run test test-release test-sanitize bench fuzz format clean web bench-web
 
 all: $(RELEASE)/Makefile
 	cmake --build $(RELEASE) -j $(JOBS)
@@ -27,6 +27,7 @@ test: test-release test-sanitize
 
 test-release: $(RELEASE)/Makefile
 	cmake --build $(RELEASE) -j $(JOBS)
+	$(MAKE) web
 	cd $(RELEASE) && ctest --output-on-failure --no-tests=error
 
 test-sanitize: $(SANITIZE)/Makefile
@@ -50,6 +51,28 @@ fuzz:
 	  cp -n tests/fuzz/corpus/$$name/* $(FUZZ)/corpus/$$name/ 2>/dev/null || true; \
 	  $$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $(FUZZ)/corpus/$$name || exit 1; \
 	done
+
+# `make web` builds build/web/: the page (index.html, ferrox.js, ferrox.css) with the simulator, the
+# assembler and the trace tool built for WebAssembly by emscripten into ferrox.js, to open from the disk
+# or put on any static host. The monitor image comes from the release build's run folder.
+WASM := build/wasm
+WEB := build/web
+EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
+
+web: $(RELEASE)/Makefile $(WASM)/Makefile web/node_modules/.package-lock.json
+	cmake --build $(RELEASE) --target run_folder -j $(JOBS)
+	$(EMSCRIPTEN_ENV) cmake --build $(WASM) --target ferrox-web -j $(JOBS)
+	node web/build_page.mjs $(WASM)/ferrox-web.js $(RELEASE)/run/kernrom.obj $(WEB)
+
+# make bench's mix in headless Chromium and natively, in the same sitting, and their ratio.
+bench-web: all web
+	node web/bench.mjs $(WEB)/index.html $(RELEASE)/ferrox-program-bench
+
+$(WASM)/Makefile:
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WASM) -DCMAKE_BUILD_TYPE=Release -DFERROX_TESTS=OFF
+
+web/node_modules/.package-lock.json: web/package-lock.json
+	cd web && npm ci --no-audit --no-fund
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

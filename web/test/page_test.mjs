@@ -1,0 +1,252 @@
+// The page of make web in headless Chromium, opened from the disk with the network off: the editor,
+// the assembler, the terminal running ferrox, the debugger, Stop, a traced run in the viewer, and the
+// files kept across a reload.
+//   node web/test/page_test.mjs build/web/index.html FERROX FERROX_TRACE RUN_FOLDER
+// FERROX, FERROX_TRACE and RUN_FOLDER are the native programs and run folder: the traced run's log is
+// checked against the native ferrox's log of the same run.
+import puppeteer from "puppeteer-core";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+
+const [pageFile, ferrox, ferroxTrace, runFolder] = process.argv.slice(2).map((a) => path.resolve(a));
+const kTimeout = 30000;
+
+const numberProgram = `        INCLUDE "board.inc"
+* reads a decimal number and prints it plus one, in hexadecimal
+        ORG     USERRAM
+START   LDX     #ASK
+        JSR     PUTS
+        CLR     VALUE
+        CLR     VALUE+1
+NEXT    JSR     GETCH
+        CMPA    #$0D
+        BEQ     NEXT
+        CMPA    #$0A
+        BEQ     DONE
+        SUBA    #$30
+        STA     DIGIT
+        LDD     VALUE           value * 10 = value * 2 + value * 8
+        LSLB
+        ROLA
+        STD     VALUE
+        LSLB
+        ROLA
+        LSLB
+        ROLA
+        ADDD    VALUE
+        ADDB    DIGIT
+        ADCA    #0
+        STD     VALUE
+        BRA     NEXT
+DONE    LDD     VALUE
+        ADDD    #1
+        JSR     PUTHEX4
+        JSR     PUTNL
+        RTS
+ASK     FCC     "number? "
+        FCB     0
+VALUE   RMB     2
+DIGIT   RMB     1
+        END     START
+`;
+const loopProgram = `        ORG     $1000
+SPIN    BRA     SPIN
+        END     SPIN
+`;
+const badProgram = `        ORG     $1000
+START   LDA     #1
+        LDQ     #2
+        RTS
+        END     START
+`;
+
+// The records the native ferrox writes for S sum.obj, L, g 1000.
+function nativeRecordCount() {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "ferrox-native-"));
+  for (const name of ["kernrom.obj", "sum.obj", "sum.lst", "sum.lim"]) fs.copyFileSync(path.join(runFolder, name), path.join(folder, name));
+  execFileSync(ferrox, [], { cwd: folder, input: "S sum.obj\nL\ng 1000\nQ\n" });
+  const stats = execFileSync(ferroxTrace, ["stats", "sum.log"], { cwd: folder, encoding: "utf8" });
+  fs.rmSync(folder, { recursive: true, force: true });
+  const m = /(\d+) records/.exec(stats);
+  assert.ok(m, `no record count in: ${stats}`);
+  return Number(m[1]);
+}
+
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), "ferrox-chromium-"));
+const browser = await puppeteer.launch({
+  executablePath: "/usr/bin/chromium",
+  headless: true,
+  userDataDir: profile,
+  args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update",
+         "--disable-sync", "--no-first-run", "--disable-quic"],
+});
+let failed = false;
+try {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  let answer = "";  // what the next prompt is answered with
+  page.on("dialog", (d) => d.accept(answer || d.defaultValue()));
+  // The network is off: nothing may be asked of it, from the page or its worker.
+  await page.setOfflineMode(true);
+  const requests = [];
+  page.on("request", (r) => { if (!/^(file|blob|data|about):/.test(r.url())) requests.push(r.url()); });
+
+  const url = `file://${path.resolve(pageFile)}`;
+  const started = Date.now();
+  await page.goto(url);
+  const idle = () => page.waitForFunction(() => document.body.dataset.board === "waiting", { timeout: kTimeout });
+  await idle();
+  console.log(`page ready, monitor at its prompt, in ${Date.now() - started} ms`);
+
+  const screen = () => page.evaluate(() => {
+    const buffer = window.ferroxPage.term.buffer.active;
+    const lines = [];
+    for (let i = 0; i < buffer.length; ++i) lines.push(buffer.getLine(i).translateToString(true));
+    return lines.join("\n");
+  });
+  const screenHas = (text) => page.waitForFunction((t) => {
+    const buffer = window.ferroxPage.term.buffer.active;
+    for (let i = 0; i < buffer.length; ++i) if (buffer.getLine(i).translateToString(true).includes(t)) return true;
+    return false;
+  }, { timeout: kTimeout }, text).catch(async (e) => { throw new Error(`terminal never showed "${text}":\n${await screen()}`); });
+  const typeLine = async (line) => {
+    await page.click("#terminal");
+    await page.keyboard.type(line);
+    await page.keyboard.press("Enter");
+  };
+  const newFile = async (name, text) => {
+    answer = name;
+    await page.click("#new");
+    await page.waitForFunction((n) => document.getElementById("current-name").textContent === n, {}, name);
+    await page.evaluate((t) => window.ferroxPage.setText(t), text);
+  };
+  const assemble = async (name) => {
+    await page.evaluate((n) => window.ferroxPage.openFile(n), name);
+    await page.click("#assemble");
+    await page.waitForFunction((n) => document.querySelector("#messages .heading")?.textContent.startsWith(`${n}:`),
+                               { timeout: kTimeout }, name);
+    return page.$eval("#messages .heading", (e) => e.textContent);
+  };
+
+  // An example, assembled from the editor, loaded with S and run with g.
+  assert.equal(await assemble("hello.asm"), "hello.asm: assembled");
+  assert.ok(await page.evaluate(() => "hello.obj" in window.ferroxPage.files() && "hello.lst" in window.ferroxPage.files()));
+  await typeLine("S hello.obj");
+  await idle();
+  await typeLine("g 1000");
+  await screenHas("hello, 6809!");
+  await idle();
+
+  // A program that reads a typed number.
+  await newFile("number.asm", numberProgram);
+  assert.equal(await assemble("number.asm"), "number.asm: assembled");
+  await typeLine("S number.obj");
+  await idle();
+  await typeLine("g 1000");
+  await screenHas("number? ");
+  await idle();
+  await typeLine("41");
+  await screenHas("002a");
+
+  // A breakpoint by name, then a single step.
+  assert.equal(await assemble("sum.asm"), "sum.asm: assembled");
+  await typeLine("S sum.obj");
+  await idle();
+  await typeLine("b NEXT");
+  await idle();
+  await typeLine("g 1000");
+  await screenHas("brk pc=100c");
+  await screenHas("sum.asm:12  NEXT    LDA     ,X+");
+  await idle();
+  await typeLine("t");
+  await screenHas("stp pc=100e");
+  await idle();
+  await typeLine("k");
+  await idle();
+  await typeLine("R");
+  await idle();
+
+  // L and a traced run: the log joins the files and opens in the viewer with the native run's records.
+  await typeLine("S sum.obj");
+  await idle();
+  await typeLine("L");
+  await idle();
+  await typeLine("g 1000");
+  await screenHas("087f");
+  await page.waitForFunction(() => document.getElementById("viewer").dataset.log === "sum.log", { timeout: kTimeout });
+  const viewer = await (await page.$("#viewer")).contentFrame();
+  await viewer.waitForFunction(() => /\d+ records?/.test(document.getElementById("summary").textContent), { timeout: kTimeout });
+  const summary = await viewer.$eval("#summary", (e) => e.textContent);
+  const expected = nativeRecordCount();
+  assert.equal(summary, `${expected} records`);
+  await page.click("#stats");
+  await page.waitForFunction((n) => document.getElementById("trace-text").textContent.includes(`${n} records`), { timeout: kTimeout }, expected);
+  await page.select("#log-b", "sum.log");
+  await page.click("#diff");
+  await page.waitForFunction((n) => document.getElementById("trace-text").textContent.includes(`the logs are the same: ${n} records`),
+                             { timeout: kTimeout }, expected);
+
+  // An endless loop: the page stays responsive, and Stop gives the prompt back.
+  await newFile("spin.asm", loopProgram);
+  assert.equal(await assemble("spin.asm"), "spin.asm: assembled");
+  await typeLine("S spin.obj");
+  await idle();
+  await typeLine("g 1000");
+  await page.waitForFunction(() => document.body.dataset.board === "running", { timeout: kTimeout });
+  await new Promise((r) => setTimeout(r, 500));
+  const answered = Date.now();
+  assert.equal(await page.evaluate(() => document.body.dataset.board), "running");
+  assert.ok(Date.now() - answered < 1000, "the page did not answer while the board ran");
+  await page.click("#stop");
+  await idle();
+  await screenHas("pc=1000");
+
+  // A syntax error: its message links to its line, and the link selects that line in the editor.
+  await newFile("bad.asm", badProgram);
+  assert.equal(await assemble("bad.asm"), "bad.asm: not assembled");
+  const link = await page.$("#messages a.diagnostic.error");
+  assert.ok(link, "no link to the error");
+  assert.equal(await link.evaluate((e) => e.dataset.line), "3");
+  assert.match(await link.evaluate((e) => e.textContent), /^bad\.asm:3: error: /);
+  await page.evaluate(() => window.ferroxPage.openFile("hello.asm"));
+  await link.click();
+  assert.equal(await page.evaluate(() => window.ferroxPage.cursorLine()), 3);
+  assert.equal(await page.$eval("#current-name", (e) => e.textContent), "bad.asm");
+
+  // Q ends the session; Enter starts a new one.
+  await typeLine("Q");
+  await page.waitForFunction(() => document.body.dataset.board === "ended", { timeout: kTimeout });
+  await page.click("#terminal");
+  await page.keyboard.press("Enter");
+  await idle();
+  // Ctrl-C at the prompt ends the session as on a terminal.
+  await page.keyboard.down("Control");
+  await page.keyboard.press("c");
+  await page.keyboard.up("Control");
+  await page.waitForFunction(() => document.body.dataset.board === "ended", { timeout: kTimeout });
+  await page.click("#restart");
+  await idle();
+
+  // The files are still there after a reload.
+  await new Promise((r) => setTimeout(r, 400));
+  await page.reload();
+  await idle();
+  const names = await page.evaluate(() => Object.keys(window.ferroxPage.files()));
+  for (const name of ["number.asm", "spin.asm", "bad.asm", "hello.obj", "sum.log"]) assert.ok(names.includes(name), `${name} lost in the reload`);
+  assert.equal(await page.evaluate(() => window.ferroxPage.files()["spin.asm"]), loopProgram);
+
+  assert.deepEqual(errors, []);
+  assert.deepEqual(requests, []);
+  console.log("the page passed");
+} catch (e) {
+  failed = true;
+  console.error(e);
+} finally {
+  await browser.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+process.exit(failed ? 1 : 0);
