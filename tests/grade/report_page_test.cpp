@@ -10,20 +10,15 @@
 #include <string>
 
 #include "grade_fixture.h"
+#include "tests/support/page_in_chromium.h"
 
 namespace ferrox {
 namespace {
 
 using testing::GradeFixture;
+using testing::kChromium;
 using testing::kClass;
 using testing::kSessions;
-
-constexpr const char* kChromium = "/usr/bin/chromium";
-
-const std::string kNoteErrors = R"(<script>
-window.testErrors = [];
-window.addEventListener("error", (event) => window.testErrors.push(event.message));
-</script>)";
 
 const std::string kReadThePage = R"(<script>
 (function () {
@@ -67,44 +62,9 @@ const std::string kReadThePage = R"(<script>
 })();
 </script>)";
 
-std::string unescapeHtml(std::string s) {
-    const std::pair<const char*, const char*> kEntities[] = {
-        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", " "}, {"&amp;", "&"}};
-    for (const auto& [entity, text] : kEntities)
-        for (std::size_t at = s.find(entity); at != std::string::npos; at = s.find(entity, at + 1))
-            s.replace(at, std::string(entity).size(), text);
-    return s;
-}
-
 struct ReportPageTest : GradeFixture {
     std::map<std::string, std::string> openInChromium(const std::string& page) {
-        std::string html = temporary.read(page);
-        html.insert(html.find("<head>") + 6, kNoteErrors);
-        html.insert(html.rfind("</body>"), kReadThePage);
-        temporary.write("tested.html", html);
-        const std::string options =
-            std::string(::geteuid() == 0 ? "--no-sandbox " : "") +
-            "--headless --disable-gpu --disable-quic --no-first-run "
-            "--disable-background-networking --disable-component-update --disable-sync "
-            "--window-size=1280,900 --virtual-time-budget=5000 --user-data-dir=" +
-            temporary.file("chromium-profile");
-        const std::string command = std::string("timeout 120 ") + kChromium + " " + options +
-                                    " --dump-dom 'file://" + temporary.file("tested.html") + "' > '" +
-                                    temporary.file("dom.html") + "' 2> '" + temporary.file("chromium.err") +
-                                    "'";
-        EXPECT_EQ(std::system(command.c_str()), 0) << temporary.read("chromium.err");
-        const std::string dom = temporary.read("dom.html");
-        const std::size_t from = dom.find("<pre id=\"test-results\">");
-        std::map<std::string, std::string> found;
-        if (from == std::string::npos) {
-            ADD_FAILURE() << "the page's scripts did not run to the end:\n" << dom.substr(0, 2000);
-            return found;
-        }
-        std::istringstream lines(unescapeHtml(dom.substr(from, dom.find("</pre>", from) - from)));
-        for (std::string line; std::getline(lines, line);)
-            if (const std::size_t eq = line.find('='); eq != std::string::npos)
-                found[line.substr(0, eq)] = line.substr(eq + 1);
-        return found;
+        return testing::openInChromium(temporary, temporary.read(page), kReadThePage);
     }
 };
 

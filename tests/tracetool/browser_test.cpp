@@ -12,20 +12,15 @@
 #include <string>
 
 #include "log_fixture.h"
+#include "tests/support/page_in_chromium.h"
 #include "tracetool/log_reader.h"
 #include "tracetool/record_cycles.h"
 
 namespace ferrox::trace {
 namespace {
 
+using ferrox::testing::kChromium;
 using testing::LogFixture;
-
-constexpr const char* kChromium = "/usr/bin/chromium";
-
-const std::string kNoteErrors = R"(<script>
-window.testErrors = [];
-window.addEventListener("error", (event) => window.testErrors.push(event.message));
-</script>)";
 
 const std::string kWorkThePage = R"(<script>
 (function () {
@@ -87,49 +82,15 @@ const std::string kWorkThePage = R"(<script>
 })();
 </script>)";
 
-std::string unescapeHtml(std::string s) {
-    const std::pair<const char*, const char*> kEntities[] = {
-        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", " "}, {"&amp;", "&"}};
-    for (const auto& [entity, text] : kEntities)
-        for (std::size_t at = s.find(entity); at != std::string::npos; at = s.find(entity, at + 1))
-            s.replace(at, std::string(entity).size(), text);
-    return s;
-}
-
 struct BrowserTest : LogFixture {
     int shell(const std::string& command) const {
         const int rc = std::system(("cd '" + folder.string() + "' && " + command).c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
 
-    // The page opened in Chromium with the scripts above: the lines the second one wrote.
+    // The page opened in Chromium with the script above: the lines it wrote.
     std::map<std::string, std::string> openInChromium(const std::string& page) {
-        std::string html = readFile(page);
-        html.insert(html.find("<head>") + 6, kNoteErrors);
-        html.insert(html.rfind("</body>"), kWorkThePage);
-        writeFile("tested.html", html);
-        const std::string options =
-            std::string(::geteuid() == 0 ? "--no-sandbox " : "") +
-            "--headless --disable-gpu --disable-quic --no-first-run "
-            "--disable-background-networking --disable-component-update --disable-sync "
-            "--window-size=1280,900 --virtual-time-budget=5000 --user-data-dir=" +
-            (folder / "chromium-profile").string();
-        const int status =
-            shell(std::string("timeout 120 ") + kChromium + " " + options + " --dump-dom 'file://" +
-                  (folder / "tested.html").string() + "' > dom.html 2> chromium.err");
-        EXPECT_EQ(status, 0) << readFile("chromium.err");
-        const std::string dom = readFile("dom.html");
-        const std::size_t from = dom.find("<pre id=\"test-results\">");
-        std::map<std::string, std::string> found;
-        if (from == std::string::npos) {
-            ADD_FAILURE() << "the page's scripts did not run to the end:\n" << dom.substr(0, 2000);
-            return found;
-        }
-        std::istringstream lines(unescapeHtml(dom.substr(from, dom.find("</pre>", from) - from)));
-        for (std::string line; std::getline(lines, line);)
-            if (const std::size_t eq = line.find('='); eq != std::string::npos)
-                found[line.substr(0, eq)] = line.substr(eq + 1);
-        return found;
+        return ferrox::testing::openInChromium(temporary, readFile(page), kWorkThePage);
     }
 };
 

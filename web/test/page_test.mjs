@@ -182,7 +182,7 @@ try {
   await viewer.waitForFunction(() => /\d+ records?/.test(document.getElementById("summary").textContent), { timeout: kTimeout });
   const summary = await viewer.$eval("#summary", (e) => e.textContent);
   const expected = nativeRecordCount();
-  assert.equal(summary, `${expected} records`);
+  assert.match(summary, new RegExp(`^${expected} records, \\d+ cycles$`));
   await page.click("#stats");
   await page.waitForFunction((n) => document.getElementById("trace-text").textContent.includes(`${n} records`), { timeout: kTimeout }, expected);
   await page.select("#log-b", "sum.log");
