@@ -28,11 +28,11 @@ test: test-release test-sanitize
 test-release: $(RELEASE)/Makefile
 	cmake --build $(RELEASE) -j $(JOBS)
 	$(MAKE) web
-	cd $(RELEASE) && ctest --output-on-failure --no-tests=error
+	cd $(RELEASE) && ctest -j $(JOBS) --output-on-failure --no-tests=error
 
 test-sanitize: $(SANITIZE)/Makefile
 	cmake --build $(SANITIZE) -j $(JOBS)
-	cd $(SANITIZE) && ctest --output-on-failure --no-tests=error
+	cd $(SANITIZE) && ctest -j $(JOBS) --output-on-failure --no-tests=error
 
 bench: all
 	$(RELEASE)/ferrox-bench
