@@ -19,48 +19,36 @@ using testing::GradeFixture;
 using testing::kChromium;
 using testing::kClass;
 using testing::kSessions;
+using testing::pageTestScript;
 
-const std::string kReadThePage = R"(<script>
-(function () {
-  const lines = [];
-  const note = (name, value) => lines.push(name + "=" + value);
+const std::string kReadThePage = pageTestScript(R"(
   const visible = (e) => e.getClientRects().length > 0;
   const rowText = (row) => [...row.cells].map((c) => c.textContent).join("|");
-  try {
-    const rows = [...document.querySelectorAll("table.grades tbody tr")];
-    note("rows", rows.length);
-    rows.forEach((row) => note("row." + row.cells[0].textContent, rowText(row)));
-    const carol = rows.find((row) => row.cells[0].textContent === "carol");
-    const link = carol.querySelector("td.verdict a");
-    note("carolLink", link.textContent);
-    const section = document.querySelector(link.getAttribute("href"));
-    note("carolHeading", section.querySelector("h2").textContent);
-    note("carolDetail", section.querySelector("p.detail").textContent);
-    note("expectedMarked", section.querySelector("pre.expected .first-difference").textContent);
-    note("gotMarked", section.querySelector("pre.got .first-difference").textContent);
-    const left = section.querySelector("pre.expected").getBoundingClientRect();
-    const right = section.querySelector("pre.got").getBoundingClientRect();
-    note("sideBySide", left.right <= right.left && Math.abs(left.top - right.top) < 2);
-    const marked = section.querySelector("pre.got .first-difference");
-    note("markedColour", getComputedStyle(marked).backgroundColor);
-    const dave = document.querySelector(rows.find((r) => r.cells[0].textContent === "dave")
-                                          .querySelector("a").getAttribute("href"));
-    note("daveAssembler", dave.querySelector("pre.assembler").textContent.trim());
-    const only = document.getElementById("only-failing");
-    only.click();
-    note("shownWhenOnlyFailing", rows.filter(visible).map((r) => r.cells[0].textContent).join(","));
-    only.click();
-    note("shownAgain", rows.filter(visible).length);
-  } catch (error) {
-    window.testErrors.push("test script: " + error);
-  }
-  note("errors", window.testErrors.join(" / "));
-  const out = document.createElement("pre");
-  out.id = "test-results";
-  out.textContent = "\n" + lines.join("\n") + "\n";
-  document.body.appendChild(out);
-})();
-</script>)";
+  const rows = [...document.querySelectorAll("table.grades tbody tr")];
+  note("rows", rows.length);
+  rows.forEach((row) => note("row." + row.cells[0].textContent, rowText(row)));
+  const carol = rows.find((row) => row.cells[0].textContent === "carol");
+  const link = carol.querySelector("td.verdict a");
+  note("carolLink", link.textContent);
+  const section = document.querySelector(link.getAttribute("href"));
+  note("carolHeading", section.querySelector("h2").textContent);
+  note("carolDetail", section.querySelector("p.detail").textContent);
+  note("expectedMarked", section.querySelector("pre.expected .first-difference").textContent);
+  note("gotMarked", section.querySelector("pre.got .first-difference").textContent);
+  const left = section.querySelector("pre.expected").getBoundingClientRect();
+  const right = section.querySelector("pre.got").getBoundingClientRect();
+  note("sideBySide", left.right <= right.left && Math.abs(left.top - right.top) < 2);
+  const marked = section.querySelector("pre.got .first-difference");
+  note("markedColour", getComputedStyle(marked).backgroundColor);
+  const dave = document.querySelector(rows.find((r) => r.cells[0].textContent === "dave")
+                                        .querySelector("a").getAttribute("href"));
+  note("daveAssembler", dave.querySelector("pre.assembler").textContent.trim());
+  const only = document.getElementById("only-failing");
+  only.click();
+  note("shownWhenOnlyFailing", rows.filter(visible).map((r) => r.cells[0].textContent).join(","));
+  only.click();
+  note("shownAgain", rows.filter(visible).length);
+)");
 
 struct ReportPageTest : GradeFixture {
     std::map<std::string, std::string> openInChromium(const std::string& page) {

@@ -33,6 +33,25 @@ inline std::string unescapeHtml(std::string s) {
     return s;
 }
 
+// The test's script around `body`, JavaScript that calls note(name, value) for each thing it finds: a
+// script error, its own included, is noted as "errors=..." after the rest.
+inline std::string pageTestScript(const std::string& body) {
+    return "<script>\n(function () {\n"
+           "  const lines = [];\n"
+           "  const note = (name, value) => lines.push(name + \"=\" + value);\n"
+           "  try {\n" +
+           body +
+           "\n  } catch (error) {\n"
+           "    window.testErrors.push(\"test script: \" + error);\n"
+           "  }\n"
+           "  note(\"errors\", window.testErrors.join(\" / \"));\n"
+           "  const out = document.createElement(\"pre\");\n"
+           "  out.id = \"test-results\";\n"
+           "  out.textContent = \"\\n\" + lines.join(\"\\n\") + \"\\n\";\n"
+           "  document.body.appendChild(out);\n"
+           "})();\n</script>";
+}
+
 // Opens `html` with `testScript` added in Chromium, in `folder`; the lines the script wrote, by name.
 inline std::map<std::string, std::string> openInChromium(const TemporaryFolder& folder, std::string html,
                                                          const std::string& testScript) {

@@ -20,67 +20,55 @@ namespace ferrox::trace {
 namespace {
 
 using ferrox::testing::kChromium;
+using ferrox::testing::pageTestScript;
 using testing::LogFixture;
 
-const std::string kWorkThePage = R"(<script>
-(function () {
-  const lines = [];
-  const note = (name, value) => lines.push(name + "=" + value);
+const std::string kWorkThePage = pageTestScript(R"(
   const text = (id) => document.getElementById(id).textContent;
   const rowText = (row) => row ? [...row.cells].map((c) => c.textContent).join("|") : "none";
   const selectedRow = () => document.querySelector("#rows tr.selected");
   const press = (formId) => document.querySelector("#" + formId + " button").click();
-  try {
-    note("summary", text("summary"));
-    note("rowsDrawn", document.querySelectorAll("#rows tr").length);
-    note("firstRow", rowText(document.querySelector("#rows tr")));
+  note("summary", text("summary"));
+  note("rowsDrawn", document.querySelectorAll("#rows tr").length);
+  note("firstRow", rowText(document.querySelector("#rows tr")));
 
-    document.getElementById("jump").value = String(parseInt(text("summary"), 10));
+  document.getElementById("jump").value = String(parseInt(text("summary"), 10));
+  press("jump-form");
+  note("lastRow", rowText(selectedRow()));
+
+  document.getElementById("search").value = "101c";
+  press("search-form");
+  note("searchResult", text("search-result"));
+  note("searchRow", rowText(selectedRow()));
+
+  // A click on the row after the one found selects it and shows its memory.
+  const next = selectedRow().nextElementSibling || selectedRow().previousElementSibling;
+  next.cells[4].click();
+  note("clickedRow", rowText(selectedRow()));
+  note("memoryTitle", text("memory-title"));
+  note("memoryCells", [...document.querySelectorAll("#memory .cell")].map((c) => c.textContent).join("|"));
+  note("memoryHeadings", [...document.querySelectorAll("#memory h3")].map((h) => h.textContent).join("|"));
+  note("markedCells", [...document.querySelectorAll("#memory .cell.register")].map((c) => c.textContent).join("|"));
+
+  // Memory cells searched for from the first record on.
+  ["mem[103a]=30", "103a=30", "mem[1039]", " MEM[0FFE] = FE ", "mem[1039]=77", "mem[2000]"].forEach((query, k) => {
+    document.getElementById("jump").value = "1";
     press("jump-form");
-    note("lastRow", rowText(selectedRow()));
-
-    document.getElementById("search").value = "101c";
+    document.getElementById("search").value = query;
     press("search-form");
-    note("searchResult", text("search-result"));
-    note("searchRow", rowText(selectedRow()));
+    note("cellSearch" + k, text("search-result"));
+  });
 
-    // A click on the row after the one found selects it and shows its memory.
-    const next = selectedRow().nextElementSibling || selectedRow().previousElementSibling;
-    next.cells[4].click();
-    note("clickedRow", rowText(selectedRow()));
-    note("memoryTitle", text("memory-title"));
-    note("memoryCells", [...document.querySelectorAll("#memory .cell")].map((c) => c.textContent).join("|"));
-    note("memoryHeadings", [...document.querySelectorAll("#memory h3")].map((h) => h.textContent).join("|"));
-    note("markedCells", [...document.querySelectorAll("#memory .cell.register")].map((c) => c.textContent).join("|"));
-
-    // Memory cells searched for from the first record on.
-    ["mem[103a]=30", "103a=30", "mem[1039]", " MEM[0FFE] = FE ", "mem[1039]=77", "mem[2000]"].forEach((query, k) => {
-      document.getElementById("jump").value = "1";
-      press("jump-form");
-      document.getElementById("search").value = query;
-      press("search-form");
-      note("cellSearch" + k, text("search-result"));
-    });
-
-    const series = document.getElementById("plot-series");
-    series.value = "X";
-    series.dispatchEvent(new Event("change"));
-    note("plotCaption", text("plot-caption"));
-    const canvas = document.getElementById("plot");
-    const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
-    let drawn = 0;
-    for (let i = 0; i < pixels.length; i += 4) if (pixels[i + 2] > 150 && pixels[i] < 120 && pixels[i + 3] > 0) drawn++;
-    note("plotPixels", drawn);
-  } catch (error) {
-    window.testErrors.push("test script: " + error);
-  }
-  note("errors", window.testErrors.join(" / "));
-  const out = document.createElement("pre");
-  out.id = "test-results";
-  out.textContent = "\n" + lines.join("\n") + "\n";
-  document.body.appendChild(out);
-})();
-</script>)";
+  const series = document.getElementById("plot-series");
+  series.value = "X";
+  series.dispatchEvent(new Event("change"));
+  note("plotCaption", text("plot-caption"));
+  const canvas = document.getElementById("plot");
+  const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+  let drawn = 0;
+  for (let i = 0; i < pixels.length; i += 4) if (pixels[i + 2] > 150 && pixels[i] < 120 && pixels[i + 3] > 0) drawn++;
+  note("plotPixels", drawn);
+)");
 
 struct BrowserTest : LogFixture {
     int shell(const std::string& command) const {
