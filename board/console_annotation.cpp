@@ -16,13 +16,8 @@ constexpr std::size_t kLineKept = 128;  // enough of a line to find a stop line'
 
 std::optional<uint16_t> addressAt(std::string_view text) {
     if (text.size() < kAddressDigits) return std::nullopt;
-    uint16_t value = 0;
-    for (int k = 0; k < kAddressDigits; ++k) {
-        const int digit = hex::digitValue(text[std::size_t(k)]);
-        if (digit < 0) return std::nullopt;
-        value = uint16_t(value << 4 | digit);
-    }
-    return value;
+    const auto value = hex::value(text.substr(0, kAddressDigits));
+    return value ? std::optional<uint16_t>(uint16_t(*value)) : std::nullopt;
 }
 
 // A stop line may follow the program's own output on the same line ("087fstp pc=1025 ...").

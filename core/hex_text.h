@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace ferrox::hex {
 
@@ -48,6 +50,19 @@ constexpr int digitValue(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
+}
+
+// `text` read as a hexadecimal number, every character a digit of either case; nothing when it is
+// empty, has another character or more than kMaxDigits digits.
+constexpr std::optional<uint32_t> value(std::string_view text) {
+    if (text.empty() || text.size() > std::size_t(kMaxDigits)) return std::nullopt;
+    uint32_t v = 0;
+    for (char c : text) {
+        const int digit = digitValue(c);
+        if (digit < 0) return std::nullopt;
+        v = v << 4 | uint32_t(digit);
+    }
+    return v;
 }
 
 }  // namespace ferrox::hex

@@ -56,6 +56,15 @@ constexpr std::string_view addressField(std::string_view line) {
     return line.substr(kAddressColumn - 1, kAddressDigits);
 }
 
+// The address in columns 14-17 when they hold exactly four hexadecimal digits; other text there is no
+// address.
+constexpr std::optional<uint16_t> listedAddress(std::string_view line) {
+    const std::string_view field = addressField(line);
+    if (field.size() != kAddressDigits) return std::nullopt;
+    const auto value = hex::value(field);
+    return value ? std::optional<uint16_t>(uint16_t(*value)) : std::nullopt;
+}
+
 // The text from column 35 on; empty when the line is shorter.
 constexpr std::string_view sourceText(std::string_view line) {
     if (line.size() < kSourceColumn) return {};
@@ -94,11 +103,9 @@ inline std::optional<Symbol> readSymbolLine(std::string_view line) {
     std::string_view rest = line.substr(nameEnd);
     rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
     if (rest.size() < 7 || rest.substr(4, 2) != "  ") return std::nullopt;
-    for (int k = 0; k < 4; ++k) {
-        const int digit = hex::digitValue(rest[std::size_t(k)]);
-        if (digit < 0) return std::nullopt;
-        symbol.value = uint16_t(symbol.value << 4 | digit);
-    }
+    const auto value = hex::value(rest.substr(0, 4));
+    if (!value) return std::nullopt;
+    symbol.value = uint16_t(*value);
     symbol.kind = std::string(rest.substr(6));
     return symbol;
 }

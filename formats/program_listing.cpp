@@ -1,6 +1,5 @@
 #include "formats/program_listing.h"
 
-#include "core/hex_text.h"
 #include "formats/listing_columns.h"
 
 namespace ferrox {
@@ -47,20 +46,12 @@ ProgramListing readProgramListing(std::istream& in) {
         } else if (text.starts_with("* ") && text.substr(2).starts_with(listing::kEndOfNote)) {
             if (files.size() > 1) files.pop_back();
         } else if (!listing::isNote(text)) {
-            const std::string_view address = listing::addressField(text);
+            const auto address = listing::listedAddress(text);
             const int number = lineNumber(text);
-            if (address.size() != 4 || number == 0) continue;
-            uint16_t value = 0;
-            bool hex = true;
-            for (char c : address) {
-                const int digit = hex::digitValue(c);
-                hex = hex && digit >= 0;
-                value = uint16_t(value << 4 | (digit & 0xF));
-            }
-            if (!hex || program.places.contains(value)) continue;
+            if (!address || number == 0 || program.places.contains(*address)) continue;
             std::string source(listing::sourceText(text));
             while (!source.empty() && source.back() == ' ') source.pop_back();
-            program.places.emplace(value, SourcePlace{files.empty() ? "" : files.back(), number, source});
+            program.places.emplace(*address, SourcePlace{files.empty() ? "" : files.back(), number, source});
         }
     }
     return program;

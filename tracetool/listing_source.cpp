@@ -5,7 +5,6 @@
 #include <fstream>
 #include <string_view>
 
-#include "core/hex_text.h"
 #include "formats/listing_columns.h"
 
 namespace ferrox::trace {
@@ -22,14 +21,6 @@ bool readLine(std::streambuf& in, std::string& line, std::size_t limit) {
     return true;
 }
 
-// Exactly four hexadecimal digits, so that other text in those columns is not taken for an address.
-bool isAddress(std::string_view field) {
-    if (field.size() != listing::kAddressDigits) return false;
-    for (const char c : field)
-        if (hex::digitValue(c) < 0) return false;
-    return true;
-}
-
 }  // namespace
 
 ListingSource readListingSource(const std::string& path) {
@@ -39,15 +30,13 @@ ListingSource readListingSource(const std::string& path) {
     std::filebuf in;
     if (!in.open(path, std::ios::in | std::ios::binary)) return source;
     for (std::string line; readLine(in, line, listing::kSourceColumn - 1 + kMaxSourceLength);) {
-        const std::string_view field = listing::addressField(line);
-        if (listing::isNote(line) || !isAddress(field)) continue;
+        const auto address = listing::listedAddress(line);
+        if (listing::isNote(line) || !address) continue;
         std::string_view text = listing::sourceText(line).substr(0, kMaxSourceLength);
         const std::size_t last = text.find_last_not_of(" \t\r");
         if (last == std::string_view::npos) continue;
         text = text.substr(0, last + 1);
-        uint16_t address = 0;
-        for (const char c : field) address = uint16_t(address << 4 | hex::digitValue(c));
-        source.lines.emplace(address, std::string(text));
+        source.lines.emplace(*address, std::string(text));
     }
     return source;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,17 @@ TEST(HexText, DigitValues) {
     const Case kCases[] = {{'0', 0},  {'9', 9},  {'a', 10}, {'f', 15}, {'A', 10}, {'F', 15},
                            {'g', -1}, {'G', -1}, {'/', -1}, {':', -1}, {' ', -1}, {'\0', -1}};
     for (const Case& c : kCases) EXPECT_EQ(hex::digitValue(c.c), c.value) << c.c;
+}
+
+TEST(HexText, Values) {
+    struct Case {
+        const char* text;
+        std::optional<uint32_t> value;
+    };
+    const Case kCases[] = {
+        {"0", 0u},          {"1039", 0x1039u},      {"FfA0", 0xFFA0u},    {"ffffffff", 0xFFFFFFFFu},
+        {"", std::nullopt}, {"10 3", std::nullopt}, {"g1", std::nullopt}, {"123456789", std::nullopt}};
+    for (const Case& c : kCases) EXPECT_EQ(hex::value(c.text), c.value) << c.text;
 }
 
 }  // namespace
