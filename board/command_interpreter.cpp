@@ -76,7 +76,19 @@ void toggleLogging(Board& board) {
     resumeMonitor(board);
 }
 
-void readProgramNames(Board& board);
+// The name the program's .lst, .lim and .log share: the file's name up to its first '.', in the
+// program's own folder, so that dots in the folders on the way (./, ../, x.y/) are kept.
+std::string baseName(const std::string& programName) {
+    const std::size_t fileName = programName.find_last_of('/') + 1;  // 0 when there is no folder part
+    return programName.substr(0, programName.find('.', fileName));
+}
+
+// The names and source lines of the program now in memory, from its listing; none without one.
+void readProgramNames(Board& board) {
+    board.program = {};
+    if (std::ifstream listing; openInputFile(listing, baseName(board.trace.programName) + ".lst"))
+        board.program = readProgramListing(listing);
+}
 
 void loadUserProgram(Board& board) {
     const std::string& name = token(board, 1);
@@ -105,20 +117,6 @@ bool readListingFile(Board& board, const std::string& name) {
     listing.inOrder = readListing(file);
     for (uint16_t a : listing.inOrder) listing.listed.set(a);
     return true;
-}
-
-// The name the program's .lst, .lim and .log share: the file's name up to its first '.', in the
-// program's own folder, so that dots in the folders on the way (./, ../, x.y/) are kept.
-std::string baseName(const std::string& programName) {
-    const std::size_t fileName = programName.find_last_of('/') + 1;  // 0 when there is no folder part
-    return programName.substr(0, programName.find('.', fileName));
-}
-
-// The names and source lines of the program now in memory, from its listing; none without one.
-void readProgramNames(Board& board) {
-    board.program = {};
-    if (std::ifstream listing; openInputFile(listing, baseName(board.trace.programName) + ".lst"))
-        board.program = readProgramListing(listing);
 }
 
 void startLogging(Board& board) {
