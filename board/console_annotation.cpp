@@ -73,6 +73,7 @@ void sendMonitorCharacter(Board& board, char c) {
 void startOutputLine(Board& board) {
     if (!board.bridge.heldOutput.empty()) flushHeld(board);
     board.bridge.outputLine.clear();
+    board.bridge.outputMidLine = false;
 }
 
 }  // namespace ferrox

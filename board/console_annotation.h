@@ -10,7 +10,8 @@ namespace ferrox {
 // One character the monitor sends to the terminal, with whatever belongs around it.
 void sendMonitorCharacter(Board& board, char c);
 
-// A line has been read from the console: on the user's screen the output goes on at a line's start.
+// A line has been read from the console: on the user's screen the output goes on at a line's start
+// (where the step limit's message, for one, needs no newline first).
 void startOutputLine(Board& board);
 
 }  // namespace ferrox

@@ -176,20 +176,17 @@ int serveConsoleHooks(Board& board, uint16_t stepAddress) {
                     return 1;
                 }
                 board.bridge.inputMode = ConsoleInputMode::Idle;
-                board.bridge.outputMidLine = false;
                 startOutputLine(board);
             } else if (board.bridge.inputMode == ConsoleInputMode::CommandLine) {
                 if (takeInterrupt()) return endOfInput(board);  // Ctrl-C at the prompt ends ferrox
                 std::string line;
                 if (!readConsoleLine(board.console, line)) return endOfInput(board);
                 board.bridge.inputMode = ConsoleInputMode::Idle;
-                board.bridge.outputMidLine = false;
                 startOutputLine(board);
                 return interpretCommandLine(board, line);
             } else if (board.bridge.inputMode == ConsoleInputMode::ObjectText) {
                 if (!copyObjectText(board)) return endOfInput(board);
                 board.bridge.inputMode = ConsoleInputMode::Idle;
-                board.bridge.outputMidLine = false;
                 startOutputLine(board);
             }
             break;
