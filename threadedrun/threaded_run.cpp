@@ -3,16 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/instruction_cycle.h"
 #include "threadedrun/threaded_functions.h"
 
 namespace ferrox::threaded {
-
-[[gnu::noinline]] uint16_t decodeAndExecute(Cpu& cpu, uint16_t start) {
-    cpu.PC = start;
-    dec_exec(cpu, decodeInstruction(cpu));
-    return cpu.PC;
-}
 
 // A code that goes the two-pass way, out of line: the threaded functions then only jump here, and need
 // no stack frame of their own for the call.

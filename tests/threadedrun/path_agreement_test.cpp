@@ -1,10 +1,11 @@
-// The threaded run, as the run loop's unlogged step (executeInstruction) and as a run of one instruction
+// The run at full speed (the threaded run; built a second time as switchedrun_tests, the browser build's
+// switched run), as the run loop's unlogged step (executeInstruction) and as a run of one instruction
 // (runUntilStop), against the two passes the logged step makes (decodeInstruction, then dec_exec): for every
 // code on every page, behind every postbyte where the code takes one (a selection elsewhere), from two
 // register states, both must leave the same registers, flags, effective address, description, memory and
-// console. The threaded run has a function of its own for each form of postbyte of each indexed code. The
-// memories start alike and are never reset: as long as every step leaves them alike, each step starts from
-// the same memory in both.
+// console. The threaded run has a function of its own for each form of postbyte of each indexed code, the
+// switched run a case for each common form and one for the others. The memories start alike and are never
+// reset: as long as every step leaves them alike, each step starts from the same memory in both.
 #include <gtest/gtest.h>
 
 #include <cstdint>
