@@ -48,7 +48,7 @@ fuzz:
 	cmake --build $(FUZZ) -j $(JOBS)
 	for target in $(FUZZ)/*_fuzz; do \
 	  name=$$(basename $$target _fuzz); mkdir -p $(FUZZ)/corpus/$$name; \
-	  cp -n tests/fuzz/corpus/$$name/* $(FUZZ)/corpus/$$name/ 2>/dev/null || true; \
+	  cp -n tests/fuzz/corpus/$${name#switched_}/* $(FUZZ)/corpus/$$name/ 2>/dev/null || true; \
 	  $$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $(FUZZ)/corpus/$$name || exit 1; \
 	done
 
