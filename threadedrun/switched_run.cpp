@@ -83,25 +83,23 @@ FERROX_INLINED uint16_t runCode(Cpu& cpu, uint16_t start, uint16_t& description)
 // The switch on the code byte `op` of page Page: a case for each of the 256 codes.
 template <int Page>
 FERROX_INLINED uint16_t runOnPage(Cpu& cpu, uint16_t start, uint8_t op, uint16_t& description) {
+    // clang-format off
 #define FERROX_CASE(code) \
-    case code:            \
-        return runCode<Page, code>(cpu, start, description);
-#define FERROX_CASES16(high)                                                                           \
-    FERROX_CASE(16 * high + 0x0)                                                                       \
-    FERROX_CASE(16 * high + 0x1)                                                                       \
-    FERROX_CASE(16 * high + 0x2) FERROX_CASE(16 * high + 0x3) FERROX_CASE(16 * high + 0x4)             \
-        FERROX_CASE(16 * high + 0x5) FERROX_CASE(16 * high + 0x6) FERROX_CASE(16 * high + 0x7)         \
-            FERROX_CASE(16 * high + 0x8) FERROX_CASE(16 * high + 0x9) FERROX_CASE(16 * high + 0xA)     \
-                FERROX_CASE(16 * high + 0xB) FERROX_CASE(16 * high + 0xC) FERROX_CASE(16 * high + 0xD) \
-                    FERROX_CASE(16 * high + 0xE) FERROX_CASE(16 * high + 0xF)
+    case code: return runCode<Page, code>(cpu, start, description);
+#define FERROX_CASES16(high) \
+    FERROX_CASE(16 * high + 0x0) FERROX_CASE(16 * high + 0x1) FERROX_CASE(16 * high + 0x2) \
+    FERROX_CASE(16 * high + 0x3) FERROX_CASE(16 * high + 0x4) FERROX_CASE(16 * high + 0x5) \
+    FERROX_CASE(16 * high + 0x6) FERROX_CASE(16 * high + 0x7) FERROX_CASE(16 * high + 0x8) \
+    FERROX_CASE(16 * high + 0x9) FERROX_CASE(16 * high + 0xA) FERROX_CASE(16 * high + 0xB) \
+    FERROX_CASE(16 * high + 0xC) FERROX_CASE(16 * high + 0xD) FERROX_CASE(16 * high + 0xE) \
+    FERROX_CASE(16 * high + 0xF)
     switch (op) {
-        FERROX_CASES16(0x0)
-        FERROX_CASES16(0x1)
-        FERROX_CASES16(0x2) FERROX_CASES16(0x3) FERROX_CASES16(0x4) FERROX_CASES16(0x5) FERROX_CASES16(0x6)
-            FERROX_CASES16(0x7) FERROX_CASES16(0x8) FERROX_CASES16(0x9) FERROX_CASES16(0xA)
-                FERROX_CASES16(0xB) FERROX_CASES16(0xC) FERROX_CASES16(0xD) FERROX_CASES16(0xE)
-                    FERROX_CASES16(0xF)
+        FERROX_CASES16(0x0) FERROX_CASES16(0x1) FERROX_CASES16(0x2) FERROX_CASES16(0x3)
+        FERROX_CASES16(0x4) FERROX_CASES16(0x5) FERROX_CASES16(0x6) FERROX_CASES16(0x7)
+        FERROX_CASES16(0x8) FERROX_CASES16(0x9) FERROX_CASES16(0xA) FERROX_CASES16(0xB)
+        FERROX_CASES16(0xC) FERROX_CASES16(0xD) FERROX_CASES16(0xE) FERROX_CASES16(0xF)
     }
+    // clang-format on
 #undef FERROX_CASES16
 #undef FERROX_CASE
     __builtin_unreachable();
