@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/share_folder.h"
+#include "formats/output_file.h"
 #include "grade/child_process.h"
 #include "grade/class_grading.h"
 #include "grade/csv_report.h"
@@ -38,11 +39,13 @@ std::string buildProgramFolder() {
     return {};
 }
 
+// A report, whole or not at all; "-" writes it to standard output.
 bool writeFile(const std::string& name, const std::string& text) {
-    std::ofstream file(name, std::ios::binary);
-    file << text;
-    file.close();
-    if (file) return true;
+    if (namesStandardOutput(name)) {
+        std::cout << text << std::flush;
+        return true;
+    }
+    if (writeOutputFile(name, text)) return true;
     std::cerr << "ferrox-grade: cannot write " << name << "\n";
     return false;
 }
@@ -122,7 +125,11 @@ int main(int argc, char** argv) {
     if (drawProgress)
         std::cerr << "\r" << std::string(progressLine(0, submissions.size()).size(), ' ') << "\r";
 
-    std::cout << resultTable(setup.sessions, results) << failureLines(setup.sessions, results) << std::flush;
+    // A report written to standard output has it to itself: the table then goes to the error stream.
+    const bool reportToStandardOutput =
+        namesStandardOutput(options->csvFile) || namesStandardOutput(options->htmlFile);
+    (reportToStandardOutput ? std::cerr : std::cout)
+        << resultTable(setup.sessions, results) << failureLines(setup.sessions, results) << std::flush;
     bool written = true;
     if (!options->csvFile.empty())
         written = writeFile(options->csvFile, csvReport(setup.sessions, results)) && written;

@@ -11,6 +11,7 @@
 #include "asm/object_writer.h"
 #include "asm/source_line.h"
 #include "core/hex_text.h"
+#include "formats/output_file.h"
 
 namespace ferrox::assembler {
 
@@ -25,8 +26,8 @@ constexpr const char* kUsage =
     "source. INCLUDE files are looked for beside the including file, then in each -I DIR, in order,\n"
     "then in the build's run folder (for the ferrox-asm the build made, run from there) and last in the\n"
     "installed share/ferrox folder (the one that holds board.inc).\n"
-    "  -o FILE           object program file\n"
-    "  -l FILE           listing file\n"
+    "  -o FILE           object program file (- for standard output)\n"
+    "  -l FILE           listing file (- for standard output)\n"
     "  -c, --cycles      the listing shows each instruction's cycles, from the MC6809 data sheet:\n"
     "                    5, 4+1 (indexed form), 5(6) (long branch taken), 5+4 (push/pull of 4 bytes)\n"
     "  -I DIR            a folder to search for INCLUDE files (may be repeated)\n"
@@ -51,26 +52,6 @@ std::optional<std::string> readFile(const fs::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// Writes beside the destination first and renames, so a file is either whole or not there.
-bool writeWhole(const std::string& file, const std::string& text) {
-    const std::string temporary = file + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << text;
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, file, ec);
-    if (ec) fs::remove(temporary, ec);
-    return !ec;
 }
 
 std::string withExtension(const std::string& source, const char* extension) {
@@ -180,8 +161,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         command.objectFile = withExtension(command.source, ".obj");
     if (command.listingFile.empty() && !command.source.empty())
         command.listingFile = withExtension(command.source, ".lst");
+    // The watch list goes beside the object file, or beside the source when the object goes to standard
+    // output.
     if (!command.watchNames.empty() && !command.objectFile.empty())
-        command.watchListFile = withExtension(command.objectFile, ".lim");
+        command.watchListFile = withExtension(
+            namesStandardOutput(command.objectFile) ? command.source : command.objectFile, ".lim");
     return command;
 }
 
@@ -226,7 +210,7 @@ int runAssembler(const CommandLine& command, std::ostream& output, std::ostream&
     if (undefined) return 1;
 
     struct Output {
-        const std::string& file;
+        const std::string& file;  // "-" for standard output
         std::string text;
     };
     std::vector<Output> outputs;
@@ -240,9 +224,13 @@ int runAssembler(const CommandLine& command, std::ostream& output, std::ostream&
     if (!command.binaryFile.empty())
         outputs.push_back({command.binaryFile, binaryImage(assembly.image, assembly.written)});
     if (!command.watchListFile.empty()) outputs.push_back({command.watchListFile, watchList});
-    for (const Output& output : outputs) {
-        if (!writeWhole(output.file, output.text)) {
-            errors << "ferrox-asm: error: cannot write '" << output.file << "'\n";
+    for (const Output& file : outputs) {
+        if (namesStandardOutput(file.file)) {
+            output.write(file.text.data(), std::streamsize(file.text.size()));
+            continue;
+        }
+        if (!writeOutputFile(file.file, file.text)) {
+            errors << "ferrox-asm: error: cannot write '" << file.file << "'\n";
             return 1;
         }
     }

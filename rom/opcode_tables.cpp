@@ -9,6 +9,7 @@
 #include "core/instruction_cycle.h"
 #include "core/instruction_table.h"
 #include "core/registers.h"
+#include "formats/output_file.h"
 
 namespace ferrox {
 namespace {
@@ -167,16 +168,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: ferrox-rom-tables OUT.inc\n");
         return 2;
     }
-    const std::string temporary = std::string(argv[1]) + ".tmp";
-    std::FILE* out = std::fopen(temporary.c_str(), "w");
-    if (!out) {
-        std::perror(temporary.c_str());
+    ferrox::OutputFile output;
+    if (!ferrox::openOutputFile(output, argv[1])) {
+        std::fprintf(stderr, "ferrox-rom-tables: could not write %s\n", argv[1]);
         return 1;
     }
-    const bool written = ferrox::writeTables(out);
-    if (std::fclose(out) != 0 || !written || std::rename(temporary.c_str(), argv[1]) != 0) {
+    const bool written = ferrox::writeTables(output.file);
+    if (!written) ferrox::abandonOutputFile(output);
+    if (!written || !ferrox::finishOutputFile(output)) {
         std::fprintf(stderr, "ferrox-rom-tables: could not write %s\n", argv[1]);
-        std::remove(temporary.c_str());
         return 1;
     }
     return 0;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "formats/output_file.h"
 #include "tracetool/diff.h"
 #include "tracetool/export.h"
 #include "tracetool/listing_source.h"
@@ -32,7 +33,8 @@ constexpr const char* kHelp =
     "\n"
     "  view PROG.log [-o FILE.html]  one page to open in a browser (default PROG.html beside the log):\n"
     "                                the records with their source lines (from PROG.lst), search,\n"
-    "                                memory, a plot of any register and the hot spots\n"
+    "                                memory, a plot of any register and the hot spots; -o - writes\n"
+    "                                it to standard output\n"
     "  diff A.log B.log              the first record that differs and each field that differs;\n"
     "                                exit 0 when the same, 1 when they differ, 2 on an error\n"
     "       --registers-only         compare the instruction, description and registers only\n"
@@ -43,7 +45,7 @@ constexpr const char* kHelp =
     "  export PROG.log               one row per record as CSV on standard output: number, address,\n"
     "                                code, mnemonic, description, EA, the registers, CC and each flag,\n"
     "                                cycles, then each watched cell\n"
-    "       -o FILE                  to FILE instead\n"
+    "       -o FILE                  to FILE instead (- is standard output)\n"
     "       --jsonl                  one JSON object per line instead of CSV\n"
     "  --version                     the version\n";
 
@@ -82,26 +84,26 @@ int view(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     std::string error;
     if (!openLogFile(reader, log, error)) return inputError(err, error);
     const ListingSource listing = readListingSource(besideFile(log, ".lst"));
-    // Written whole or not at all: a temporary file beside the page, renamed when every write went
-    // through and the file closed cleanly.
-    const std::string temporary = page + ".part";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return inputError(err, "cannot write " + page);
     ViewSummary summary;
     const std::string title = std::filesystem::path(log).filename().string();
-    const bool written = writeViewPage(reader, listing, title, file, summary, error);
-    const bool closed = std::fclose(file) == 0;
-    std::error_code ignored;
-    if (!written || !closed) {
-        std::filesystem::remove(temporary, ignored);
+    if (namesStandardOutput(page)) {
+        // The page itself is the output: what is said about it goes to the error stream.
+        out.flush();
+        if (!writeViewPage(reader, listing, title, stdout, summary, error)) {
+            if (reader.state == ReadResult::Malformed) return inputError(err, malformedMessage(reader, log));
+            return inputError(err, !error.empty() ? error : "cannot write the page to standard output");
+        }
+        if (summary.cut) err << cutNote(log, summary.records) << '\n';
+        return 0;
+    }
+    OutputFile file;
+    if (!openOutputFile(file, page)) return inputError(err, "cannot write " + page);
+    if (!writeViewPage(reader, listing, title, file.file, summary, error)) {
+        abandonOutputFile(file);
         if (reader.state == ReadResult::Malformed) return inputError(err, malformedMessage(reader, log));
-        return inputError(err, !written && !error.empty() ? error : "cannot write " + page);
+        return inputError(err, !error.empty() ? error : "cannot write " + page);
     }
-    std::filesystem::rename(temporary, page, ignored);
-    if (ignored) {
-        std::filesystem::remove(temporary, ignored);
-        return inputError(err, "cannot write " + page);
-    }
+    if (!finishOutputFile(file)) return inputError(err, "cannot write " + page);
     if (summary.cut) out << cutNote(log, summary.records) << '\n';
     out << page << ": " << summary.records << (summary.records == 1 ? " record" : " records") << '\n';
     return 0;
@@ -185,25 +187,16 @@ int exportRecords(const std::vector<std::string>& args, std::ostream& out, std::
     LogReader reader;
     std::string error;
     if (!openLogFile(reader, log, error)) return inputError(err, error);
-    if (file.empty()) {
+    if (file.empty() || namesStandardOutput(file)) {
         if (!exportLog(reader, format, out)) return inputError(err, malformedMessage(reader, log));
     } else {
-        // Written whole or not at all, as the page is.
-        const std::string temporary = file + ".part";
-        std::ofstream to(temporary, std::ios::binary | std::ios::trunc);
-        if (!to) return inputError(err, "cannot write " + file);
-        const bool exported = exportLog(reader, format, to);
-        to.close();
-        std::error_code ignored;
-        if (!exported || !to) {
-            std::filesystem::remove(temporary, ignored);
-            return inputError(err, !exported ? malformedMessage(reader, log) : "cannot write " + file);
+        OutputFile to;
+        if (!openOutputFile(to, file)) return inputError(err, "cannot write " + file);
+        if (!exportLog(reader, format, to.file)) {
+            abandonOutputFile(to);
+            return inputError(err, malformedMessage(reader, log));
         }
-        std::filesystem::rename(temporary, file, ignored);
-        if (ignored) {
-            std::filesystem::remove(temporary, ignored);
-            return inputError(err, "cannot write " + file);
-        }
+        if (!finishOutputFile(to)) return inputError(err, "cannot write " + file);
     }
     if (reader.state == ReadResult::Cut) err << cutNote(log, reader.records) << '\n';
     return 0;

@@ -100,7 +100,11 @@ std::string csvField(std::string_view text) {
     return quoted + '"';
 }
 
-bool exportLog(LogReader& reader, ExportFormat format, std::ostream& out) {
+namespace {
+
+// The records in chunks of about 64 KiB, each handed to `write`; false when the log is malformed.
+template <typename Write>
+bool exportRecords(LogReader& reader, ExportFormat format, Write write) {
     LogRecord record;
     std::vector<Field> fields;
     std::string text;
@@ -115,7 +119,7 @@ bool exportLog(LogReader& reader, ExportFormat format, std::ostream& out) {
         else
             appendJsonLine(text, fields);
         if (text.size() >= (1 << 16)) {
-            out.write(text.data(), std::streamsize(text.size()));
+            write(text);
             text.clear();
         }
     }
@@ -124,9 +128,23 @@ bool exportLog(LogReader& reader, ExportFormat format, std::ostream& out) {
         fieldsOf(LogRecord{}, {}, fields);
         appendCsvRow(text, fields, true);
     }
-    out.write(text.data(), std::streamsize(text.size()));
-    out.flush();
+    write(text);
     return result != ReadResult::Malformed;
+}
+
+}  // namespace
+
+bool exportLog(LogReader& reader, ExportFormat format, std::ostream& out) {
+    const bool whole = exportRecords(reader, format, [&](const std::string& text) {
+        out.write(text.data(), std::streamsize(text.size()));
+    });
+    out.flush();
+    return whole;
+}
+
+bool exportLog(LogReader& reader, ExportFormat format, std::FILE* out) {
+    return exportRecords(reader, format,
+                         [&](const std::string& text) { std::fwrite(text.data(), 1, text.size(), out); });
 }
 
 }  // namespace ferrox::trace

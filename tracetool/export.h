@@ -13,6 +13,7 @@
 // numbers. In JSON a cell watched twice appears once. It streams: one record at a time.
 #pragma once
 
+#include <cstdio>
 #include <ostream>
 #include <string>
 
@@ -25,6 +26,8 @@ enum class ExportFormat { Csv, JsonLines };
 // Writes every record `reader` reads; false, with the reader's state saying why, when the log is
 // malformed (the rows before stay written).
 bool exportLog(LogReader& reader, ExportFormat format, std::ostream& out);
+// The same into a file; a write that fails shows in the file's error indicator.
+bool exportLog(LogReader& reader, ExportFormat format, std::FILE* out);
 
 // One CSV field, quoted when it must be; bytes that are not well-formed UTF-8 become U+FFFD.
 std::string csvField(std::string_view text);

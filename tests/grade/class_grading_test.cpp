@@ -170,6 +170,18 @@ TEST_F(GradeFixture, CsvFile) {
               "dave,none,does not assemble,dave.asm:13: error: undefined symbol 'CUONT',0/2\r\n");
 }
 
+// "-" puts a report on standard output, alone: the table then goes to the error stream.
+TEST_F(GradeFixture, ReportOnStandardOutput) {
+    const std::string submissions = " alice.asm dave.asm";
+    const auto toFile =
+        grade(std::string(kSessions) + " --csv '" + temporary.file("grades.csv") + "'" + submissions);
+    const auto toOutput = grade(std::string(kSessions) + " --csv -" + submissions);
+    EXPECT_EQ(toOutput.status, toFile.status);
+    EXPECT_EQ(toOutput.out, temporary.read("grades.csv"));
+    EXPECT_NE(toOutput.errors.find(toFile.out), std::string::npos) << toOutput.errors;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(FERROX_CLASS_FOLDER) / "-"));
+}
+
 TEST_F(GradeFixture, HelpAndVersion) {
     const auto help = grade("--help");
     EXPECT_EQ(help.status, 0);
