@@ -135,7 +135,7 @@ TEST(CommandLine, WritesObjectAndListingBesideTheSource) {
     EXPECT_EQ(err, "");
     EXPECT_EQ(Folder::read(folder.path / "prog.obj"), "@1000 bdfdd639000000000000000000000000d9\nE\n");
     EXPECT_NE(Folder::read(folder.path / "prog.lst").find("1000 bd fd d6"), std::string::npos);
-    EXPECT_FALSE(fs::exists(folder.path / "prog.obj.tmp"));
+    EXPECT_FALSE(fs::exists(folder.path / ".prog.obj.part"));
 }
 
 TEST(CommandLine, AnErrorWritesNoFileAndExitsWithOne) {

@@ -70,7 +70,7 @@ TEST_F(LogFixture, ExportToAFileOrStandardOutput) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(readFile("loop.csv"), csv);
-    EXPECT_FALSE(std::filesystem::exists(folder / "loop.csv.part"));
+    EXPECT_FALSE(std::filesystem::exists(folder / ".loop.csv.part"));
     r = run({"export", "--jsonl", path("loop.log")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("{\"record\":1,", 0), 0u) << r.out;
@@ -169,7 +169,7 @@ TEST_F(LogFixture, BadInputGetsOneLine) {
         EXPECT_EQ(r.out, "");
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "text.html")) << "no page of a file that is not a log";
-    EXPECT_FALSE(std::filesystem::exists(folder / "text.html.part"));
+    EXPECT_FALSE(std::filesystem::exists(folder / ".text.html.part"));
     EXPECT_NE(readFile("loop.log").find(">>>"), std::string::npos) << "the log is still there";
 }
 

@@ -133,7 +133,7 @@ TEST_F(ProgramLogs, TheProgramsOwnAnswers) {
     EXPECT_EQ(readFile("out.txt"), "");
     EXPECT_EQ(readFile("err.txt"), "ferrox-trace: cannot write sum.html\n");
     EXPECT_EQ(readFile("sum.html"), "the page before\n");
-    EXPECT_FALSE(std::filesystem::exists(folder / "sum.html.part"));
+    EXPECT_FALSE(std::filesystem::exists(folder / ".sum.html.part"));
     EXPECT_EQ(trace("view sum.log"), 0) << readFile("trace.out");
 }
 
