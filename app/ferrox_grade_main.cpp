@@ -21,6 +21,8 @@
 namespace {
 
 using namespace ferrox::grade;
+using ferrox::namesStandardOutput;
+using ferrox::writeOutputFile;
 
 constexpr int kAllPass = 0, kSomeFail = 1, kError = 2;
 
