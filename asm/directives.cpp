@@ -141,18 +141,19 @@ void appendValue(Pass& pass, std::vector<uint8_t>& bytes, std::string_view item,
 }
 
 // An item of a byte list that is a string: "text", or 'text' of two or more characters.
-bool isByteListString(std::string_view item) {
-    const std::optional<Quoted> q = quotedAt(item, 0, OperandStyle::ByteList, true);
+bool isByteListString(std::string_view item, OperandStyle style) {
+    const std::optional<Quoted> q = quotedAt(item, 0, style, true);
     return q && q->text && q->end == item.size();
 }
 
 void fcb(Pass& pass, const Statement&, std::string_view operand) {
     std::vector<uint8_t> bytes;
-    for (const std::string& item : splitItems(operand, OperandStyle::ByteList)) {
+    const OperandStyle style = pass.options->as9 ? OperandStyle::As9ByteList : OperandStyle::ByteList;
+    for (const std::string& item : splitItems(operand, style)) {
         if (item.empty()) {
             report(pass, Severity::Error, "empty item in data list");
             bytes.push_back(0);
-        } else if (isByteListString(item)) {
+        } else if (isByteListString(item, style)) {
             const char quote = item.front();
             const bool closed = item.size() >= 2 && item.back() == quote;
             if (!closed) report(pass, Severity::Error, std::string("missing closing '") + quote + "'");
@@ -330,8 +331,9 @@ constexpr Directive kDirectives[] = {
     {"spc", ignored, OperandUse::None, LabelUse::Location},
 };
 
-OperandStyle operandStyle(OperandUse use) {
-    if (use == OperandUse::ByteList) return OperandStyle::ByteList;
+OperandStyle operandStyle(const Pass& pass, OperandUse use) {
+    if (use == OperandUse::ByteList)
+        return pass.options->as9 ? OperandStyle::As9ByteList : OperandStyle::ByteList;
     if (use == OperandUse::DelimitedText) return OperandStyle::DelimitedText;
     return OperandStyle::Expressions;
 }
@@ -408,8 +410,9 @@ void runConditionalDirective(Pass& pass, const Statement& s) {
 
 void runDirective(Pass& pass, const Statement& s) {
     const Directive& d = *findDirective(s.mnemonic);
-    const std::string operand =
-        d.operand == OperandUse::None ? std::string() : operandOf(s.fields.rest, operandStyle(d.operand));
+    const std::string operand = d.operand == OperandUse::None
+                                    ? std::string()
+                                    : operandOf(s.fields.rest, operandStyle(pass, d.operand));
     if (d.label == LabelUse::Location && !s.fields.label.empty())
         defineLabel(pass, s.fields.label, pass.pc, SymbolKind::Label);
     d.run(pass, s, operand);
