@@ -2,6 +2,7 @@
 // CODE DATA BSS), data (FCB DB FDB DW FCC FCS FCN ZMB BSZ FILL), source structure (INCLUDE, IF family,
 // MACRO ENDM, ERR) and the listing controls that are accepted and ignored (NAM TTL OPT PAG SPC PAGE).
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "asm/expression.h"
@@ -68,15 +69,42 @@ void org(Pass& pass, const Statement& s, std::string_view operand) {
     if (!s.fields.label.empty()) defineLabel(pass, s.fields.label, pass.pc, SymbolKind::Label);
 }
 
+// Decimal numbers and character constants with operators between them: "5", "10*2", "'A+1". Not
+// "$20", "20h", "%101", "@17", "0x20", a symbol or the location counter.
+bool writtenAsValue(std::string_view operand) {
+    bool number = false;
+    char before = '(';  // the last character that is not white space
+    for (std::size_t i = 0; i < operand.size(); ++i) {
+        const char c = operand[i];
+        if (c == '\'') {
+            i = characterConstantEnd(operand, i) - 1;
+            number = true;
+            before = '0';
+            continue;
+        }
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            number = true;
+        } else if (c == '*') {
+            // a product after a value, the location counter anywhere else
+            if (!std::isdigit(static_cast<unsigned char>(before)) && before != ')') return false;
+        } else if (std::string_view("+-/()<>&|^~ \t").find(c) == std::string_view::npos) {
+            return false;  // a symbol, or a number in another base
+        }
+        if (c != ' ' && c != '\t') before = c;
+    }
+    return number;
+}
+
 void assign(Pass& pass, const Statement& s, std::string_view operand, SymbolKind kind) {
     if (s.fields.label.empty()) return report(pass, Severity::Error, s.mnemonic + " needs a label");
     const Evaluation e = evaluateOperand(pass, operand);
     if (!e.known || !e.error.empty()) return;
     setValue(pass, e.value);
     defineLabel(pass, s.fields.label, e.value, kind);
-    if (e.forward)
-        if (const auto it = pass.symbols.find(s.fields.label); it != pass.symbols.end())
-            it->second.forward = true;
+    if (const auto it = pass.symbols.find(s.fields.label); it != pass.symbols.end()) {
+        it->second.forward = it->second.forward || e.forward;
+        it->second.writtenAsValue = kind == SymbolKind::Constant && writtenAsValue(operand);
+    }
 }
 void equ(Pass& pass, const Statement& s, std::string_view operand) {
     assign(pass, s, operand, SymbolKind::Constant);
@@ -379,6 +407,14 @@ bool conditionHolds(Pass& pass, const Statement& s, std::string_view operand) {
 }  // namespace
 
 bool isDirective(std::string_view mnemonic) { return findDirective(mnemonic) != nullptr; }
+
+std::vector<std::string> directiveNames() {
+    std::vector<std::string> names;
+    for (const Directive& d : kDirectives) names.emplace_back(d.name);
+    for (const char* name : {"ifdef", "ifndef", "else", "endif", "endc"}) names.emplace_back(name);
+    for (const ConditionTest& t : kConditionTests) names.emplace_back(t.name);
+    return names;
+}
 
 bool isConditionalDirective(std::string_view m) {
     return m == "ifdef" || m == "ifndef" || m == "else" || m == "endif" || m == "endc" ||

@@ -207,7 +207,9 @@ TEST(CommandLine, DefinitionsAndWarningOptions) {
 
     fs::remove(folder.path / "d.obj");
     EXPECT_EQ(run({"-W", "error", "-D", "DEBUG", source}, out, err), 1);
-    EXPECT_EQ(err, source + ":6: error: value 256 ($100) truncated to 8 bits: $00\n");
+    EXPECT_EQ(err, source + ":6: error: value 256 ($100) truncated to 8 bits: $00\n" +
+                       "ferrox-asm: no files written; removed the old '" + (folder.path / "d.lst").string() +
+                       "'\n");
     EXPECT_FALSE(fs::exists(folder.path / "d.obj"));
 
     EXPECT_EQ(run({source}, out, err), 1);
