@@ -42,6 +42,7 @@ std::optional<std::string> closestName(std::string_view written, const std::vect
         const std::size_t shorter = std::min(candidate.size(), written.size());
         if (longer - shorter > std::size_t(allowed / 2)) continue;  // too far apart to be a slip
         const int cost = slipCost(written, candidate);
+        if (cost > allowed) continue;
         if (cost < best) {
             best = cost;
             found = &candidate;
