@@ -36,7 +36,7 @@ constexpr const char* kUsage =
     "  --srec FILE       also write the image as Motorola S-records (S1, S9)\n"
     "  --ihex FILE       also write the image as Intel HEX\n"
     "  --bin FILE        also write the image as raw bytes, lowest to highest address, gaps 0xFF\n"
-    "  --lim EXPR[,EXPR...]  also write the watch list (.lim beside the .obj): each address, one a\n"
+    "  --lim NAME[,NAME...]  also write the watch list (.lim beside the .obj): each address, one a\n"
     "                    line, in the order given; a label or an expression as in an operand,\n"
     "                    such as COUNTS+7 (may be repeated)\n"
     "  -W error          warnings are errors\n"

@@ -1,6 +1,6 @@
 // The ferrox-asm program: its command line, the files it reads and the files it writes.
 //   ferrox-asm [-o FILE.obj] [-l FILE.lst] [-c] [-I DIR]... [-D NAME[=VALUE]]... [--as9] [-W error | -w]
-//              [--srec FILE] [--ihex FILE] [--bin FILE] [--lim EXPR[,EXPR...]]... SOURCE.asm
+//              [--srec FILE] [--ihex FILE] [--bin FILE] [--lim NAME[,NAME...]]... SOURCE.asm
 #pragma once
 
 #include <ostream>
