@@ -25,8 +25,9 @@ std::string hex4(unsigned v) { return "$" + hex::text(v & 0xFFFF, 4); }
 constexpr const char* kBoardInclude = "board.inc";
 
 // A line whose comment holds the word NOWARN (any case) reports no warning: the programmer has looked.
-bool silencesWarnings(std::string_view comment) {
-    const std::string text = lowercase(comment);
+// The whole of the line after the mnemonic is searched, as what is comment depends on the mnemonic.
+bool silencesWarnings(std::string_view rest) {
+    const std::string text = lowercase(rest);
     for (std::size_t at = text.find("nowarn"); at != std::string::npos; at = text.find("nowarn", at + 1)) {
         const bool startsWord = at == 0 || !std::isalnum(static_cast<unsigned char>(text[at - 1]));
         const std::size_t end = at + 6;
@@ -517,7 +518,7 @@ void assembleLine(Pass& pass, const std::string& file, int number, std::string_v
     }
     Statement s{file, number, macro, splitLine(text), ""};
     s.mnemonic = lowercase(s.fields.mnemonic);
-    s.quiet = silencesWarnings(commentOf(s.fields.rest, OperandStyle::Expressions));
+    s.quiet = silencesWarnings(s.fields.rest);
     ListingLine listed;
     listed.number = number;
     listed.origin = macro.empty() ? ' ' : '+';

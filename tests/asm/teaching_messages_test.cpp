@@ -94,6 +94,9 @@ const MessageCase kConstants[] = {
      "did you mean '#COUNT'? Without '#', ldb reads "
      "memory at $0005, the monitor's\n"},
     {" org $1000\n lda #300 nowarn\n fcb 256 ;NoWarn", ""},
+    {" org $1000\n daa  nowarn: BCD on purpose\n sync",
+     "t.asm:3: warning: ferrox does not run 'sync': the "
+     "simulator reports its code as an unknown instruction\n"},
     // not a slip: the value with '#', an address, the monitor's own code, names of other files
     {"COUNT EQU 5\n org $1000\n ldb #COUNT\n lda TABLE+COUNT\nTABLE rmb 8", ""},
     {"ACIA EQU 32768\n org $1000\n lda ACIA", ""},                  // a hardware address
