@@ -246,7 +246,7 @@ std::string inCaseOf(std::string_view written, std::string name) {
     return name;
 }
 
-std::string unknownMnemonicMessage(const Pass& pass, const Statement& s, std::string_view text) {
+std::string unknownMnemonicMessage(Pass& pass, const Statement& s, std::string_view text) {
     const std::string message = "unknown mnemonic '" + s.fields.mnemonic + "'";
     // "LDA #1" from the first column: LDA is the label and "#1" the mnemonic.
     const std::string label = lowercase(s.fields.label);
@@ -258,6 +258,7 @@ std::string unknownMnemonicMessage(const Pass& pass, const Statement& s, std::st
     const std::vector<std::string> directives = directiveNames();
     known.insert(known.end(), directives.begin(), directives.end());
     for (const auto& [name, macro] : pass.macros) known.push_back(name);
+    if (++pass.suggestions > kMaxSuggestionsPerPass) return message;
     if (const std::optional<std::string> meant = closestName(s.mnemonic, known))
         return message + " (did you mean '" + inCaseOf(s.fields.mnemonic, *meant) + "'?)";
     return message;
@@ -431,10 +432,11 @@ std::string undefinedSymbolMessage(Pass& pass, const std::string& name, std::str
         pass.previousNames.emplace();
         for (const auto& [defined, symbol] : *pass.previous) pass.previousNames->push_back(defined);
     }
-    if (pass.previousNames)
+    const bool search = pass.previousNames && ++pass.suggestions <= kMaxSuggestionsPerPass;
+    if (search)
         if (const std::optional<std::string> meant = closestName(name, *pass.previousNames))
             return message + " (did you mean '" + *meant + "'?)";
-    if (pass.previous)  // in the first pass a symbol further down is not known yet
+    if (search)  // in the first pass a symbol further down is not known yet
         if (const std::optional<std::string> hint = boardNameHint(pass, name)) return message + *hint;
     return operatorOpensWord(operand, name) ? message + kCommentHint : message;
 }

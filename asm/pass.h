@@ -22,6 +22,9 @@ constexpr int kMaxMacroDepth = 16;
 // running for ever: lines assembled (expansions and included lines included) and bytes emitted.
 constexpr long kMaxLinesPerPass = 100000;
 constexpr long kMaxBytesPerPass = 1 << 20;
+// A search for "did you mean" compares a name with every known one: a source of thousands of misspelt
+// names would make a pass quadratic, so only the first ones get it (a learner reads no further anyway).
+constexpr int kMaxSuggestionsPerPass = 20;
 
 // The as09 segments, each with its own location counter; a source that names none is all in Code.
 // In Bss the data directives reserve space and emit nothing.
@@ -90,6 +93,7 @@ struct Pass {
     // The names of the symbols of the pass before, made when a message first needs them.
     std::optional<std::vector<std::string>> previousNames;
     MessageHelp* help = nullptr;
+    int suggestions = 0;  // "did you mean" searches made in this pass (kMaxSuggestionsPerPass)
 
     Assembly out;
     std::size_t currentLine = 0;  // index in out.listing of the line being assembled
