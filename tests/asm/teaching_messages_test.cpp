@@ -114,5 +114,18 @@ TEST(TeachingMessages, ConstantReadAsAnAddress) {
     for (const MessageCase& c : kConstants) expectMessages(c);
 }
 
+// Each search compares the name with every known one; a source of thousands of slips gets the hint on
+// its first 20 only, so a pass stays linear.
+TEST(TeachingMessages, OnlyTheFirstSlipsOfAPassAreSearched) {
+    std::string source = " org $1000\nREAD rts\n";
+    for (int k = 0; k < 25; ++k) source += " bra REDA\n";
+    const Assembly a = assembleText(source);
+    ASSERT_EQ(a.diagnostics.size(), 25u);
+    for (std::size_t k = 0; k < a.diagnostics.size(); ++k)
+        EXPECT_EQ(a.diagnostics[k].message,
+                  k < 20 ? "undefined symbol 'REDA' (did you mean 'READ'?)" : "undefined symbol 'REDA'")
+            << k;
+}
+
 }  // namespace
 }  // namespace ferrox::assembler::testing
