@@ -1,10 +1,15 @@
 #include "asm/assembler.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "asm/instruction_encoder.h"
 #include "asm/mnemonics.h"
+#include "asm/name_suggestion.h"
 #include "asm/pass.h"
 #include "asm/register_names.h"
 #include "core/hex_text.h"
+#include "core/memory_map.h"
 
 namespace ferrox::assembler {
 
@@ -16,6 +21,21 @@ constexpr int kMaxPasses = 32;
 constexpr int kShrinkingPasses = 8;
 
 std::string hex4(unsigned v) { return "$" + hex::text(v & 0xFFFF, 4); }
+
+constexpr const char* kBoardInclude = "board.inc";
+
+// A line whose comment holds the word NOWARN (any case) reports no warning: the programmer has looked.
+// The whole of the line after the mnemonic is searched, as what is comment depends on the mnemonic.
+bool silencesWarnings(std::string_view rest) {
+    const std::string text = lowercase(rest);
+    for (std::size_t at = text.find("nowarn"); at != std::string::npos; at = text.find("nowarn", at + 1)) {
+        const bool startsWord = at == 0 || !std::isalnum(static_cast<unsigned char>(text[at - 1]));
+        const std::size_t end = at + 6;
+        if (startsWord && (end == text.size() || !std::isalnum(static_cast<unsigned char>(text[end]))))
+            return true;
+    }
+    return false;
+}
 
 constexpr const char* kCommentHint =
     " (a comment after an operand needs a space before it and must not start with an operator; use ';')";
@@ -65,9 +85,12 @@ void warnOperandEndedEarly(Pass& pass, const Statement& s, const Mnemonic& m, co
             for (const std::string& item : items)
                 if (lowercase(item) == lowercase(word)) return;  // a comment about the list, not more of it
         }
-        return report(
-            pass, Severity::Warning,
-            "register list ends at '" + operand + "'; did you mean '" + operand + "," + joined(words) + "'?");
+        const char* taken = kind == Kind::RegisterPair                    ? "read"
+                            : m.instruction->semantics.flow == Flow::Pull ? "pulled"
+                                                                          : "pushed";
+        return report(pass, Severity::Warning,
+                      "only '" + operand + "' is " + taken + ": registers are separated by commas, as in '" +
+                          operand + "," + joined(words) + "'");
     }
     const bool memoryOperand = kind != Kind::Inherent && kind != Kind::ShortBranch &&
                                kind != Kind::LongBranch && m.instruction->opcodes.idx != kNone;
@@ -86,6 +109,78 @@ std::optional<std::string> indirectRegisterMessage(std::string_view operand, con
     return "indirect through a register needs a comma: '[," + unknown + "]'";
 }
 
+// "LDA X+" is "missing value" to the expression reader: the indexed forms need their comma.
+std::optional<std::string> indexedFormMessage(std::string_view operand) {
+    std::string_view text = trimOperand(operand);
+    const bool indirect = text.size() >= 2 && text.front() == '[' && text.back() == ']';
+    if (indirect) text = trim(text.substr(1, text.size() - 2));
+    std::string_view name = text;
+    while (!name.empty() && name.back() == '+') name.remove_suffix(1);
+    const std::size_t increments = text.size() - name.size();
+    std::size_t decrements = 0;
+    while (decrements < name.size() && name[decrements] == '-') ++decrements;
+    name.remove_prefix(decrements);
+    if (increments + decrements == 0 || increments > 2 || decrements > 2 || (increments && decrements) ||
+        !indexRegisterField(lowercase(name)))
+        return std::nullopt;
+    const std::string form = "," + std::string(text);
+    return "indexed forms are written '" + (indirect ? "[" + form + "]" : form) + "'";
+}
+
+// The opcode of `mode` begins the instruction's bytes (one byte, or a page prefix and one).
+bool encodedIn(const std::vector<uint8_t>& bytes, uint16_t opcode) {
+    if (opcode == kNone || bytes.empty()) return false;
+    if (opcode > 0xFF) return bytes.size() >= 2 && bytes[0] == opcode >> 8 && bytes[1] == (opcode & 0xFF);
+    return bytes[0] == opcode;
+}
+
+// "COUNT EQU 5" then "LDB COUNT" reads memory at 0005 where #COUNT was meant. Said only where it is
+// surely a slip: an instruction of the user area, of the register half of the opcode map (loads,
+// stores, arithmetic and logic; not JSR, nor CLR, INC, TST ... on memory), direct or extended, reading
+// or writing the monitor's memory below the user area through a name that the program's own file gave,
+// above the line, by an EQU of decimal numbers or characters. A name of an included file (board.inc) is
+// meant as an address, and so is a name written in hexadecimal (the monitor's own memory, a direct-page
+// cell of a program brought from another board) or any name of a hardware address, which lies above
+// the user area.
+void warnConstantAsAddress(Pass& pass, const Mnemonic& m, const std::string& operand,
+                           const std::vector<std::string>& names, const Encoding& e) {
+    const Instruction& in = *m.instruction;
+    const Kind kind = in.semantics.kind;
+    const bool reads = kind == Kind::ReadByte || kind == Kind::ReadWord;
+    const bool writes = kind == Kind::WriteByte || kind == Kind::WriteWord;
+    if (!(reads || writes) || in.opcodes.dir == kNone || (in.opcodes.dir & 0xFF) < 0x80) return;
+    if (pass.pc < monitor::kUserAreaStart || pass.pc > monitor::kUserAreaEnd) return;
+    const std::string_view text = trimOperand(operand);
+    if (text.empty() || text[0] == '<' || text[0] == '>') return;  // the mode chosen on purpose
+    const std::size_t size = e.bytes.size();
+    unsigned address = 0;
+    if (encodedIn(e.bytes, in.opcodes.dir))
+        address = unsigned(pass.directPage) << 8 | e.bytes[size - 1];
+    else if (encodedIn(e.bytes, in.opcodes.ext))
+        address = unsigned(e.bytes[size - 2]) << 8 | e.bytes[size - 1];
+    else
+        return;
+    if (address >= monitor::kUserAreaStart) return;
+    for (const std::string& name : names) {
+        // Defined above the line: the constants a program sets out before its code.
+        const auto it = pass.symbols.find(name);
+        if (it == pass.symbols.end()) continue;
+        const Symbol& symbol = it->second;
+        if (symbol.kind != SymbolKind::Constant || !symbol.writtenAsValue ||
+            symbol.file != pass.including.front() || symbol.value < 0 ||
+            symbol.value >= monitor::kUserAreaStart)
+            continue;
+        const std::string where = "memory at " + hex4(address) + ", the monitor's";
+        const std::string& spelling = pass.statement->fields.mnemonic;
+        return report(
+            pass, Severity::Warning,
+            name + " is a constant (EQU " + hex4(unsigned(symbol.value)) + "): " +
+                (reads && in.opcodes.imm != kNone ? "did you mean '#" + std::string(text) +
+                                                        "'? Without '#', " + spelling + " reads " + where
+                                                  : spelling + " writes " + where));
+    }
+}
+
 void assembleInstruction(Pass& pass, const Statement& s, const Mnemonic& m) {
     if (!s.fields.label.empty()) defineLabel(pass, s.fields.label, pass.pc, SymbolKind::Label);
     if (pass.segment == Segment::Bss)
@@ -94,7 +189,12 @@ void assembleInstruction(Pass& pass, const Statement& s, const Mnemonic& m) {
     const std::string operand = takesOperand ? operandOf(s.fields.rest, OperandStyle::Expressions) : "";
     const std::size_t index = pass.sizes.size();
     const bool sized = pass.growOnly && pass.previousSizes && index < pass.previousSizes->size();
-    const ExpressionContext context = expressionContext(pass);
+    ExpressionContext context = expressionContext(pass);
+    std::vector<std::string> names;  // the symbols the operand names, for the warning about constants
+    context.lookup = [&pass, &names](std::string_view name) {
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
+        return lookupSymbol(pass, name);
+    };
     const EncodeRequest request{
         .instruction = m.instruction,
         .spelling = s.fields.mnemonic,
@@ -107,15 +207,21 @@ void assembleInstruction(Pass& pass, const Statement& s, const Mnemonic& m) {
         .minimumSize = sized ? (*pass.previousSizes)[index] : 0};
     const Encoding e = encodeInstruction(request);
     warnOperandEndedEarly(pass, s, m, operand);
-    if (!e.error.empty())
+    const std::optional<std::string> indexedForm =
+        e.error.empty() && e.unknownSymbol.empty() ? std::nullopt : indexedFormMessage(operand);
+    if (indexedForm) {
+        report(pass, Severity::Error, *indexedForm);
+    } else if (!e.error.empty()) {
         report(pass, Severity::Error,
                e.expressionFailed ? expressionErrorMessage(e.error, operand) : e.error);
-    else if (!e.unknownSymbol.empty())
+    } else if (!e.unknownSymbol.empty()) {
         report(pass, Severity::Error,
                indirectRegisterMessage(operand, e.unknownSymbol)
                    .value_or(undefinedSymbolMessage(pass, e.unknownSymbol, operand)));
-    else
+    } else {
         for (const std::string& warning : e.warnings) report(pass, Severity::Warning, warning);
+        warnConstantAsAddress(pass, m, operand, names, e);
+    }
     if (!m.instruction->executed)
         report(pass, Severity::Warning,
                "ferrox does not run '" + lowercase(s.fields.mnemonic) +
@@ -131,6 +237,31 @@ bool labelIndented(const Pass& pass, const Statement& s, std::string_view text) 
     const std::string next = lowercase(splitLine(" " + s.fields.rest).mnemonic);
     return !next.empty() && (findMnemonic(next) || isDirective(next) || isConditionalDirective(next) ||
                              pass.macros.count(next) != 0);
+}
+
+// In the case the programmer writes mnemonics in: capitals when the word has no small letter.
+std::string inCaseOf(std::string_view written, std::string name) {
+    if (written.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string_view::npos) return name;
+    for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+std::string unknownMnemonicMessage(Pass& pass, const Statement& s, std::string_view text) {
+    const std::string message = "unknown mnemonic '" + s.fields.mnemonic + "'";
+    // "LDA #1" from the first column: LDA is the label and "#1" the mnemonic.
+    const std::string label = lowercase(s.fields.label);
+    if (!label.empty() && (findMnemonic(label) || isDirective(label)))
+        return "'" + s.fields.label + "' in the first column is read as a label, and '" + s.fields.mnemonic +
+               "' as its mnemonic: indent the instruction";
+    if (labelIndented(pass, s, text)) return message + " (a label starts in the first column)";
+    std::vector<std::string> known = mnemonicSpellings();
+    const std::vector<std::string> directives = directiveNames();
+    known.insert(known.end(), directives.begin(), directives.end());
+    for (const auto& [name, macro] : pass.macros) known.push_back(name);
+    if (++pass.suggestions > kMaxSuggestionsPerPass) return message;
+    if (const std::optional<std::string> meant = closestName(s.mnemonic, known))
+        return message + " (did you mean '" + inCaseOf(s.fields.mnemonic, *meant) + "'?)";
+    return message;
 }
 
 void callMacro(Pass& pass, const Statement& s, const Macro& macro) {
@@ -208,6 +339,7 @@ void runPass(Pass& pass, const SourceFile& source) {
 
 std::optional<Diagnostic> diagnosticOf(const Pass& pass, Severity severity, const std::string& message) {
     if (severity == Severity::Warning && pass.options->warnings == WarningMode::Silent) return std::nullopt;
+    if (severity == Severity::Warning && pass.statement && pass.statement->quiet) return std::nullopt;
     if (severity == Severity::Warning && pass.options->warnings == WarningMode::AsErrors)
         severity = Severity::Error;
     const Statement* s = pass.statement;
@@ -253,19 +385,59 @@ Evaluation evaluateOperand(Pass& pass, std::string_view text) {
     return e;
 }
 
+namespace {
+
+// The names board.inc defines, when the assembly can find it as an INCLUDE would.
+const SymbolTable& boardNames(Pass& pass) {
+    if (!pass.help->boardNames) {
+        pass.help->boardNames.emplace();
+        if (pass.options->resolveInclude && !pass.including.empty())
+            if (const std::optional<SourceFile> board =
+                    pass.options->resolveInclude(kBoardInclude, pass.including.front()))
+                pass.help->boardNames = assemble(*board, {}).symbols;
+    }
+    return *pass.help->boardNames;
+}
+
+// PUTCH without INCLUDE "board.inc": the name is the monitor's, and the file that names it is missing.
+std::optional<std::string> boardNameHint(Pass& pass, const std::string& name) {
+    if (!pass.help) return std::nullopt;
+    const SymbolTable& board = boardNames(pass);
+    if (board.empty()) return std::nullopt;
+    std::string meant = name;
+    if (board.find(name) == board.end()) {
+        std::vector<std::string> names;
+        for (const auto& [defined, symbol] : board) names.push_back(defined);
+        const std::optional<std::string> close = closestName(name, names);
+        if (!close) return std::nullopt;
+        meant = *close;
+    }
+    // A name that is called or jumped to is one of the monitor's services.
+    const std::optional<Mnemonic> m = pass.statement ? findMnemonic(pass.statement->mnemonic) : std::nullopt;
+    const bool called =
+        m && (m->instruction->semantics.flow == Flow::Call || m->instruction->semantics.flow == Flow::Jump);
+    const std::string what = meant + (called ? " is a monitor service" : " is a name of board.inc");
+    const std::string include = std::string(": INCLUDE \"") + kBoardInclude + "\"";
+    return meant == name ? " (" + what + include + ")"
+                         : " (did you mean '" + meant + "'? " + what + include + ")";
+}
+
+}  // namespace
+
 std::string undefinedSymbolMessage(Pass& pass, const std::string& name, std::string_view operand) {
     const std::string message = "undefined symbol '" + name + "'";
     // The pass before holds every symbol of a source that settles, so only its names are searched;
-    // they are folded once a pass, when a message first needs them.
-    if (pass.previous && !pass.previousByFoldedName) {
-        pass.previousByFoldedName.emplace();
-        for (const auto& [defined, symbol] : *pass.previous)
-            pass.previousByFoldedName->emplace(lowercase(defined), defined);
+    // they are gathered once a pass, when a message first needs them.
+    if (pass.previous && !pass.previousNames) {
+        pass.previousNames.emplace();
+        for (const auto& [defined, symbol] : *pass.previous) pass.previousNames->push_back(defined);
     }
-    if (pass.previousByFoldedName)
-        if (const auto it = pass.previousByFoldedName->find(lowercase(name));
-            it != pass.previousByFoldedName->end())
-            return message + " (did you mean '" + it->second + "'?)";
+    const bool search = pass.previousNames && ++pass.suggestions <= kMaxSuggestionsPerPass;
+    if (search)
+        if (const std::optional<std::string> meant = closestName(name, *pass.previousNames))
+            return message + " (did you mean '" + *meant + "'?)";
+    if (search)  // in the first pass a symbol further down is not known yet
+        if (const std::optional<std::string> hint = boardNameHint(pass, name)) return message + *hint;
     return operatorOpensWord(operand, name) ? message + kCommentHint : message;
 }
 
@@ -348,6 +520,7 @@ void assembleLine(Pass& pass, const std::string& file, int number, std::string_v
     }
     Statement s{file, number, macro, splitLine(text), ""};
     s.mnemonic = lowercase(s.fields.mnemonic);
+    s.quiet = silencesWarnings(s.fields.rest);
     ListingLine listed;
     listed.number = number;
     listed.origin = macro.empty() ? ' ' : '+';
@@ -375,9 +548,7 @@ void assembleLine(Pass& pass, const std::string& file, int number, std::string_v
         callMacro(pass, s, it->second);
     } else {
         if (!s.fields.label.empty()) defineLabel(pass, s.fields.label, pass.pc, SymbolKind::Label);
-        report(pass, Severity::Error,
-               "unknown mnemonic '" + s.fields.mnemonic + "'" +
-                   (labelIndented(pass, s, text) ? " (a label starts in the first column)" : ""));
+        report(pass, Severity::Error, unknownMnemonicMessage(pass, s, text));
     }
 
     pass.statement = outer;
@@ -385,11 +556,13 @@ void assembleLine(Pass& pass, const std::string& file, int number, std::string_v
 }
 
 Assembly assemble(const SourceFile& source, const AssemblyOptions& options) {
+    MessageHelp help;
     SymbolTable previous;
     std::vector<int> previousSizes;
     for (int number = 1;; ++number) {
         Pass pass;
         pass.options = &options;
+        pass.help = &help;
         pass.previous = number > 1 ? &previous : nullptr;
         pass.previousSizes = &previousSizes;
         pass.growOnly = number > kShrinkingPasses;

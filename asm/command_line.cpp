@@ -37,8 +37,9 @@ constexpr const char* kUsage =
     "  --srec FILE       also write the image as Motorola S-records (S1, S9)\n"
     "  --ihex FILE       also write the image as Intel HEX\n"
     "  --bin FILE        also write the image as raw bytes, lowest to highest address, gaps 0xFF\n"
-    "  --lim NAME[,NAME...]  also write the watch list (.lim beside the .obj): each label's address,\n"
-    "                    one a line, in the order given (may be repeated)\n"
+    "  --lim NAME[,NAME...]  also write the watch list (.lim beside the .obj): each address, one a\n"
+    "                    line, in the order given; a label or an expression as in an operand,\n"
+    "                    such as COUNTS+7 (may be repeated)\n"
     "  -W error          warnings are errors\n"
     "  -w                no warnings\n"
     "  --help            this text\n"
@@ -52,6 +53,67 @@ std::optional<std::string> readFile(const fs::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The files a run writes, the other formats and the watch list only when asked for.
+std::vector<std::string> outputFiles(const CommandLine& command) {
+    std::vector<std::string> files = {command.objectFile, command.listingFile};
+    for (const std::string* file :
+         {&command.srecordFile, &command.intelHexFile, &command.binaryFile, &command.watchListFile})
+        if (!file->empty()) files.push_back(*file);
+    std::erase_if(files, namesStandardOutput);
+    return files;
+}
+
+// After an error: what an earlier run left under the names of this run's files is out of date, and an
+// old prog.obj would load as if it were the new program. Only ordinary files go (the link itself is
+// looked at, never what it points to): a device, a FIFO, a socket or a link given as an output stays,
+// and so does the source itself when an option names it as an output. The last line names what was
+// removed.
+void removeOutOfDate(const CommandLine& command, std::ostream& errors) {
+    std::string removed;
+    for (const std::string& file : outputFiles(command)) {
+        std::error_code ec;
+        if (!fs::is_regular_file(fs::symlink_status(file, ec)) || fs::equivalent(file, command.source, ec))
+            continue;
+        if (fs::remove(file, ec)) {
+            removed += (removed.empty() ? "'" : ", '") + file + "'";
+        } else if (ec) {
+            errors << "ferrox-asm: cannot remove the out-of-date '" << file << "': " << ec.message() << '\n';
+        }
+    }
+    if (!removed.empty()) errors << "ferrox-asm: no files written; removed the old " << removed << '\n';
+}
+
+// The watch list: each expression's address as four digits, with the program's symbols as the operand
+// field has them. Returns false, having said why, when one has no address.
+bool watchListText(const CommandLine& command, const Assembly& assembly, std::string& text,
+                   std::ostream& errors) {
+    ExpressionContext context;
+    context.lookup = [&assembly](std::string_view name) -> std::optional<int64_t> {
+        const auto it = assembly.symbols.find(name);
+        if (it == assembly.symbols.end()) return std::nullopt;
+        return it->second.value;
+    };
+    context.leftToRight = command.as9;
+    bool complete = true;
+    for (const std::string& expression : command.watchExpressions) {
+        const Evaluation e = evaluate(expression, context);
+        std::string problem;
+        if (!e.error.empty())
+            problem = "'" + expression + "': " + e.error;
+        else if (!e.known)
+            problem = "undefined symbol '" + e.unknownSymbol + "'";
+        else if (!fitsBits(e.value, 16))
+            problem = "'" + expression + "' is " + std::to_string(e.value) + ", not an address";
+        if (!problem.empty()) {
+            errors << "ferrox-asm: --lim: " << problem << '\n';
+            complete = false;
+            continue;
+        }
+        text += hex::text(uint32_t(e.value) & 0xFFFF, 4) + '\n';
+    }
+    return complete;
 }
 
 std::string withExtension(const std::string& source, const char* extension) {
@@ -127,8 +189,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             value(command.binaryFile);
         else if (a == "--lim") {
             value(text);
-            std::istringstream names(text);
-            for (std::string name; std::getline(names, name, ',');) command.watchNames.push_back(name);
+            for (const std::string& item : splitItems(text, OperandStyle::Expressions))
+                command.watchExpressions.push_back(item);
         } else if (a == "-w")
             command.warnings = WarningMode::Silent;
         else if (a.rfind("-W", 0) == 0) {
@@ -163,7 +225,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         command.listingFile = withExtension(command.source, ".lst");
     // The watch list goes beside the object file, or beside the source when the object goes to standard
     // output.
-    if (!command.watchNames.empty() && !command.objectFile.empty())
+    if (!command.watchExpressions.empty() && !command.objectFile.empty())
         command.watchListFile = withExtension(
             namesStandardOutput(command.objectFile) ? command.source : command.objectFile, ".lim");
     return command;
@@ -195,19 +257,11 @@ int runAssembler(const CommandLine& command, std::ostream& output, std::ostream&
     options.warnings = command.warnings;
     const Assembly assembly = assemble({command.source, *text}, options);
     for (const Diagnostic& d : assembly.diagnostics) errors << formatDiagnostic(d) << '\n';
-    if (hasErrors(assembly.diagnostics)) return 1;
-    // The watch list: each label's address as four digits, looked up as the source spells symbols.
     std::string watchList;
-    bool undefined = false;
-    for (const std::string& name : command.watchNames) {
-        if (const auto it = assembly.symbols.find(name); it != assembly.symbols.end()) {
-            watchList += hex::text(uint32_t(it->second.value), 4) + '\n';
-        } else {
-            errors << "ferrox-asm: --lim: undefined symbol '" << name << "'\n";
-            undefined = true;
-        }
+    if (hasErrors(assembly.diagnostics) || !watchListText(command, assembly, watchList, errors)) {
+        removeOutOfDate(command, errors);
+        return 1;
     }
-    if (undefined) return 1;
 
     struct Output {
         const std::string& file;  // "-" for standard output
@@ -231,6 +285,7 @@ int runAssembler(const CommandLine& command, std::ostream& output, std::ostream&
         }
         if (!writeOutputFile(file.file, file.text)) {
             errors << "ferrox-asm: error: cannot write '" << file.file << "'\n";
+            removeOutOfDate(command, errors);
             return 1;
         }
     }

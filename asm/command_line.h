@@ -23,8 +23,10 @@ struct CommandLine {
     std::string srecordFile;  // the other formats: written only when named
     std::string intelHexFile;
     std::string binaryFile;
-    std::vector<std::string> watchNames;  // --lim: the labels of the watch list, in the order given
-    std::string watchListFile;            // the object file with .lim, when there are names
+    // --lim: the addresses of the watch list, in the order given, each an expression of the operand
+    // field ("TOTAL", "COUNTS+7"), evaluated with the program's symbols
+    std::vector<std::string> watchExpressions;
+    std::string watchListFile;  // the object file with .lim, when there are addresses
     bool help = false;
     bool version = false;
     std::string error;  // a malformed command line
@@ -33,7 +35,9 @@ struct CommandLine {
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
 // Assembles as the program does: diagnostics to `errors`, the .obj and .lst (and the .lim of --lim)
-// written only when there is no error. Returns the exit status.
+// written only when there is no error. On an error, the files an earlier run left under those names are
+// removed (ordinary files only), so that nobody loads an old program taking it for the new one; the
+// last line says so. Returns the exit status.
 int runAssembler(const CommandLine& command, std::ostream& output, std::ostream& errors);
 
 }  // namespace ferrox::assembler

@@ -2,6 +2,7 @@
 // CODE DATA BSS), data (FCB DB FDB DW FCC FCS FCN ZMB BSZ FILL), source structure (INCLUDE, IF family,
 // MACRO ENDM, ERR) and the listing controls that are accepted and ignored (NAM TTL OPT PAG SPC PAGE).
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "asm/expression.h"
@@ -68,15 +69,42 @@ void org(Pass& pass, const Statement& s, std::string_view operand) {
     if (!s.fields.label.empty()) defineLabel(pass, s.fields.label, pass.pc, SymbolKind::Label);
 }
 
+// Decimal numbers and character constants with operators between them: "5", "10*2", "'A+1". Not
+// "$20", "20h", "%101", "@17", "0x20", a symbol or the location counter.
+bool writtenAsValue(std::string_view operand) {
+    bool number = false;
+    char before = '(';  // the last character that is not white space
+    for (std::size_t i = 0; i < operand.size(); ++i) {
+        const char c = operand[i];
+        if (c == '\'') {
+            i = characterConstantEnd(operand, i) - 1;
+            number = true;
+            before = '0';
+            continue;
+        }
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            number = true;
+        } else if (c == '*') {
+            // a product after a value, the location counter anywhere else
+            if (!std::isdigit(static_cast<unsigned char>(before)) && before != ')') return false;
+        } else if (std::string_view("+-/()<>&|^~ \t").find(c) == std::string_view::npos) {
+            return false;  // a symbol, or a number in another base
+        }
+        if (c != ' ' && c != '\t') before = c;
+    }
+    return number;
+}
+
 void assign(Pass& pass, const Statement& s, std::string_view operand, SymbolKind kind) {
     if (s.fields.label.empty()) return report(pass, Severity::Error, s.mnemonic + " needs a label");
     const Evaluation e = evaluateOperand(pass, operand);
     if (!e.known || !e.error.empty()) return;
     setValue(pass, e.value);
     defineLabel(pass, s.fields.label, e.value, kind);
-    if (e.forward)
-        if (const auto it = pass.symbols.find(s.fields.label); it != pass.symbols.end())
-            it->second.forward = true;
+    if (const auto it = pass.symbols.find(s.fields.label); it != pass.symbols.end()) {
+        it->second.forward = it->second.forward || e.forward;
+        it->second.writtenAsValue = kind == SymbolKind::Constant && writtenAsValue(operand);
+    }
 }
 void equ(Pass& pass, const Statement& s, std::string_view operand) {
     assign(pass, s, operand, SymbolKind::Constant);
@@ -141,18 +169,19 @@ void appendValue(Pass& pass, std::vector<uint8_t>& bytes, std::string_view item,
 }
 
 // An item of a byte list that is a string: "text", or 'text' of two or more characters.
-bool isByteListString(std::string_view item) {
-    const std::optional<Quoted> q = quotedAt(item, 0, OperandStyle::ByteList, true);
+bool isByteListString(std::string_view item, OperandStyle style) {
+    const std::optional<Quoted> q = quotedAt(item, 0, style, true);
     return q && q->text && q->end == item.size();
 }
 
 void fcb(Pass& pass, const Statement&, std::string_view operand) {
     std::vector<uint8_t> bytes;
-    for (const std::string& item : splitItems(operand, OperandStyle::ByteList)) {
+    const OperandStyle style = pass.options->as9 ? OperandStyle::As9ByteList : OperandStyle::ByteList;
+    for (const std::string& item : splitItems(operand, style)) {
         if (item.empty()) {
             report(pass, Severity::Error, "empty item in data list");
             bytes.push_back(0);
-        } else if (isByteListString(item)) {
+        } else if (isByteListString(item, style)) {
             const char quote = item.front();
             const bool closed = item.size() >= 2 && item.back() == quote;
             if (!closed) report(pass, Severity::Error, std::string("missing closing '") + quote + "'");
@@ -330,8 +359,9 @@ constexpr Directive kDirectives[] = {
     {"spc", ignored, OperandUse::None, LabelUse::Location},
 };
 
-OperandStyle operandStyle(OperandUse use) {
-    if (use == OperandUse::ByteList) return OperandStyle::ByteList;
+OperandStyle operandStyle(const Pass& pass, OperandUse use) {
+    if (use == OperandUse::ByteList)
+        return pass.options->as9 ? OperandStyle::As9ByteList : OperandStyle::ByteList;
     if (use == OperandUse::DelimitedText) return OperandStyle::DelimitedText;
     return OperandStyle::Expressions;
 }
@@ -378,6 +408,14 @@ bool conditionHolds(Pass& pass, const Statement& s, std::string_view operand) {
 
 bool isDirective(std::string_view mnemonic) { return findDirective(mnemonic) != nullptr; }
 
+std::vector<std::string> directiveNames() {
+    std::vector<std::string> names;
+    for (const Directive& d : kDirectives) names.emplace_back(d.name);
+    for (const char* name : {"ifdef", "ifndef", "else", "endif", "endc"}) names.emplace_back(name);
+    for (const ConditionTest& t : kConditionTests) names.emplace_back(t.name);
+    return names;
+}
+
 bool isConditionalDirective(std::string_view m) {
     return m == "ifdef" || m == "ifndef" || m == "else" || m == "endif" || m == "endc" ||
            std::any_of(std::begin(kConditionTests), std::end(kConditionTests),
@@ -408,8 +446,9 @@ void runConditionalDirective(Pass& pass, const Statement& s) {
 
 void runDirective(Pass& pass, const Statement& s) {
     const Directive& d = *findDirective(s.mnemonic);
-    const std::string operand =
-        d.operand == OperandUse::None ? std::string() : operandOf(s.fields.rest, operandStyle(d.operand));
+    const std::string operand = d.operand == OperandUse::None
+                                    ? std::string()
+                                    : operandOf(s.fields.rest, operandStyle(pass, d.operand));
     if (d.label == LabelUse::Location && !s.fields.label.empty())
         defineLabel(pass, s.fields.label, pass.pc, SymbolKind::Label);
     d.run(pass, s, operand);

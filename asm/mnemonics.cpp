@@ -58,10 +58,24 @@ std::map<std::string, Mnemonic, std::less<>> buildMnemonics() {
     return table;
 }
 
+const std::map<std::string, Mnemonic, std::less<>>& mnemonics() {
+    static const auto kMnemonics = buildMnemonics();
+    return kMnemonics;
+}
+
 }  // namespace
 
+const std::vector<std::string>& mnemonicSpellings() {
+    static const std::vector<std::string> kSpellings = [] {
+        std::vector<std::string> spellings;
+        for (const auto& [spelling, mnemonic] : mnemonics()) spellings.push_back(spelling);
+        return spellings;
+    }();
+    return kSpellings;
+}
+
 std::optional<Mnemonic> findMnemonic(std::string_view spelling) {
-    static const auto kMnemonics = buildMnemonics();
+    const auto& kMnemonics = mnemonics();
     const auto it = kMnemonics.find(lowercase(spelling));
     if (it == kMnemonics.end()) return std::nullopt;
     return it->second;

@@ -22,6 +22,9 @@ constexpr int kMaxMacroDepth = 16;
 // running for ever: lines assembled (expansions and included lines included) and bytes emitted.
 constexpr long kMaxLinesPerPass = 100000;
 constexpr long kMaxBytesPerPass = 1 << 20;
+// A search for "did you mean" compares a name with every known one: a source of thousands of misspelt
+// names would make a pass quadratic, so only the first ones get it (a learner reads no further anyway).
+constexpr int kMaxSuggestionsPerPass = 20;
 
 // The as09 segments, each with its own location counter; a source that names none is all in Code.
 // In Bss the data directives reserve space and emit nothing.
@@ -44,6 +47,12 @@ struct Statement {
     std::string macro;  // the macro being expanded, for messages; "" for a line of a file
     SourceLine fields;
     std::string mnemonic;  // lowercase
+    bool quiet = false;    // its comment says NOWARN: the line's warnings are not reported
+};
+
+// What the messages look up beyond the source, found once an assembly, when a message first needs it.
+struct MessageHelp {
+    std::optional<SymbolTable> boardNames;  // the names board.inc defines; empty when it is not found
 };
 
 struct Pass {
@@ -81,8 +90,10 @@ struct Pass {
     long bytes = 0;
     std::vector<int> sizes;  // bytes of each instruction, in the order the pass met them
 
-    // The symbols of the pass before by their lowercase names, made when a message first needs them.
-    std::optional<std::map<std::string, std::string, std::less<>>> previousByFoldedName;
+    // The names of the symbols of the pass before, made when a message first needs them.
+    std::optional<std::vector<std::string>> previousNames;
+    MessageHelp* help = nullptr;
+    int suggestions = 0;  // "did you mean" searches made in this pass (kMaxSuggestionsPerPass)
 
     Assembly out;
     std::size_t currentLine = 0;  // index in out.listing of the line being assembled
@@ -99,8 +110,9 @@ ExpressionContext expressionContext(const Pass& pass);
 // Evaluates an expression of the current line; reports a malformed one or an undefined symbol.
 Evaluation evaluateOperand(Pass& pass, std::string_view text);
 
-// "undefined symbol 'puts'", with a hint where one is likely: a defined symbol that differs only in
-// case, or a comment that started with an operator and was read into `operand`.
+// "undefined symbol 'puts'", with a hint where one is likely: a defined symbol it may be a slip for
+// (another case, two letters swapped, one wrong), a name of board.inc when the source does not include
+// it, or a comment that started with an operator and was read into `operand`.
 std::string undefinedSymbolMessage(Pass& pass, const std::string& name, std::string_view operand);
 // An expression's error, with the hint about comments read into `operand` where that is likely.
 std::string expressionErrorMessage(const std::string& error, std::string_view operand);
@@ -120,6 +132,7 @@ void assembleLine(Pass& pass, const std::string& file, int number, std::string_v
 // Directives: whether the mnemonic is one, and running it. A directive handles its own label.
 bool isDirective(std::string_view mnemonic);
 bool isConditionalDirective(std::string_view mnemonic);
+std::vector<std::string> directiveNames();  // every spelling of both kinds, for suggestions
 void runDirective(Pass& pass, const Statement& statement);
 void runConditionalDirective(Pass& pass, const Statement& statement);
 

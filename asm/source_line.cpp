@@ -102,12 +102,25 @@ bool endsItem(std::string_view text, std::size_t i) {
     return i >= text.size() || text[i] == ',' || text[i] == ';' || isBlank(text[i]);
 }
 
+bool continuesWord(std::string_view text, std::size_t i) {
+    return i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_' ||
+                               text[i] == '.' || text[i] == '\'');
+}
+
 // 'MINE' in a byte list: a quote, two or more characters and a quote that ends the item. Anything
-// else that starts with a quote ('A', 'A, ''' and 'a+1) is a character constant.
-std::optional<std::size_t> byteListStringEnd(std::string_view text, std::size_t i) {
+// else that starts with a quote ('A', 'A, ''' and 'a+1) is a character constant, and so is what reads
+// as the classic sources' lists of constants, a quote, a character and a comma up to a quote that
+// opens the constant of a comma or a space: "'H,$01,',,0" is 'H, $01, ', and 0, not the string
+// "H,$01," and an empty item; "'T,' ,$80" is 'T, ' and $80. With --as9 a quote and one character are
+// a constant unless a letter, digit or quote follows them ('MINE'): as9 knew no strings there.
+std::optional<std::size_t> byteListStringEnd(std::string_view text, std::size_t i, bool as9) {
+    if (as9 && !continuesWord(text, characterConstantEnd(text, i))) return std::nullopt;
     if (i + 2 >= text.size() || text[i + 2] == '\'') return std::nullopt;
     const std::size_t close = text.find('\'', i + 2);
     if (close == std::string_view::npos || !endsItem(text, close + 1)) return std::nullopt;
+    const bool readsAsConstants =
+        text[i + 2] == ',' && close + 1 < text.size() && !continuesWord(text, close + 2);
+    if (readsAsConstants) return std::nullopt;
     return close + 1;
 }
 
@@ -119,8 +132,11 @@ std::optional<Quoted> quotedAt(std::string_view text, std::size_t i, OperandStyl
         return Quoted{closingEnd(text, i, c), true};
     if (c == '"') return Quoted{closingEnd(text, i, c), true};
     if (c != '\'') return std::nullopt;
-    if (style == OperandStyle::ByteList && itemStart)
-        if (const std::optional<std::size_t> end = byteListStringEnd(text, i)) return Quoted{*end, true};
+    const bool byteList = style == OperandStyle::ByteList || style == OperandStyle::As9ByteList;
+    if (byteList && itemStart)
+        if (const std::optional<std::size_t> end =
+                byteListStringEnd(text, i, style == OperandStyle::As9ByteList))
+            return Quoted{*end, true};
     return Quoted{characterConstantEnd(text, i), false};
 }
 

@@ -24,9 +24,10 @@ struct SourceLine {
 SourceLine splitLine(std::string_view text);
 
 // How a mnemonic's operand is written: expressions; byte lists (FCB), whose items may also be quoted
-// strings; or FCC-style items where an item that does not start like an expression is text between two
-// copies of its first character.
-enum class OperandStyle : uint8_t { Expressions, ByteList, DelimitedText };
+// strings; byte lists as the Motorola two-pass assemblers read them (--as9), where a quote that reads
+// as a character constant is one; or FCC-style items where an item that does not start like an
+// expression is text between two copies of its first character.
+enum class OperandStyle : uint8_t { Expressions, ByteList, As9ByteList, DelimitedText };
 
 // The operand scanner: where a quoted literal opened at text[i] ends. Every place that splits an
 // operand (the line into operand and comment, the item list, the indexed operand, the expression) reads
@@ -34,7 +35,10 @@ enum class OperandStyle : uint8_t { Expressions, ByteList, DelimitedText };
 //   'c  'c'   a character constant: the quote and the one character after it, whatever it is (so ''
 //             and ''' are the quote itself), with an optional closing quote
 //   "text"    a string, up to the next '"'
-//   'text'    in a byte list, as a whole item: two or more characters up to a quote that ends the item
+//   'text'    in a byte list, as a whole item: two or more characters up to a quote that ends the item;
+//             not when it reads as as9's constants: 'c, ... 'd where the "closing" quote and the
+//             character after it are a constant ('H,$01,',,0 is 'H $01 ', 0), nor, with --as9, where
+//             no letter, digit or quote follows 'c or 'c'
 //   /text/    in FCC-style text, an item that does not start like an expression, up to the next '/'
 struct Quoted {
     std::size_t end = 0;  // the index after the literal (the end of the text when it is not closed)

@@ -15,6 +15,9 @@ struct Symbol {
     std::string file;
     int line = 0;
     bool forward = false;  // its value came from a symbol defined further down
+    // An EQU of decimal numbers and characters only ("COUNT EQU 5"): a count or a value, where an
+    // address is written in hexadecimal or from other symbols.
+    bool writtenAsValue = false;
 };
 
 // Ordered by name, which is the order of the listing's symbol table. Names are case-sensitive.

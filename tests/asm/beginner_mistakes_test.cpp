@@ -31,22 +31,22 @@ void expectMessages(const MistakeCase& c, WarningMode mode = WarningMode::Report
 // registers that would complete the operand, a comma was most likely meant.
 const MistakeCase kOperandEndedEarly[] = {
     {" org $1000\n pshs a b",
-     "t.asm:2: warning: register list ends at 'a'; did you mean 'a,b'?\n",
+     "t.asm:2: warning: only 'a' is pushed: registers are separated by commas, as in 'a,b'\n",
      {0x34, 0x02}},
     {" org $1000\n PULS A B X",
-     "t.asm:2: warning: register list ends at 'A'; did you mean 'A,B,X'?\n",
+     "t.asm:2: warning: only 'A' is pulled: registers are separated by commas, as in 'A,B,X'\n",
      {0x35, 0x02}},
     {" org $1000\n pshu a  b,x",
-     "t.asm:2: warning: register list ends at 'a'; did you mean 'a,b,x'?\n",
+     "t.asm:2: warning: only 'a' is pushed: registers are separated by commas, as in 'a,b,x'\n",
      {0x36, 0x02}},
     {" org $1000\n pshs a,x b",
-     "t.asm:2: warning: register list ends at 'a,x'; did you mean 'a,x,b'?\n",
+     "t.asm:2: warning: only 'a,x' is pushed: registers are separated by commas, as in 'a,x,b'\n",
      {0x34, 0x12}},
     {" org $1000\n pulu y s",
-     "t.asm:2: warning: register list ends at 'y'; did you mean 'y,s'?\n",
+     "t.asm:2: warning: only 'y' is pulled: registers are separated by commas, as in 'y,s'\n",
      {0x37, 0x20}},
     {" org $1000\n tfr a b",
-     "t.asm:2: warning: register list ends at 'a'; did you mean 'a,b'?\n"
+     "t.asm:2: warning: only 'a' is read: registers are separated by commas, as in 'a,b'\n"
      "t.asm:2: error: 'tfr' needs two registers, as in 'tfr x,y'\n",
      {}},
     {" org $1000\n lda 5 x", "t.asm:2: warning: operand ends at '5'; did you mean '5,x'?\n", {0x96, 0x05}},

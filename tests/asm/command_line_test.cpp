@@ -2,6 +2,7 @@
 #include "asm/command_line.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -207,7 +208,9 @@ TEST(CommandLine, DefinitionsAndWarningOptions) {
 
     fs::remove(folder.path / "d.obj");
     EXPECT_EQ(run({"-W", "error", "-D", "DEBUG", source}, out, err), 1);
-    EXPECT_EQ(err, source + ":6: error: value 256 ($100) truncated to 8 bits: $00\n");
+    EXPECT_EQ(err, source + ":6: error: value 256 ($100) truncated to 8 bits: $00\n" +
+                       "ferrox-asm: no files written; removed the old '" + (folder.path / "d.lst").string() +
+                       "'\n");
     EXPECT_FALSE(fs::exists(folder.path / "d.obj"));
 
     EXPECT_EQ(run({source}, out, err), 1);
@@ -261,6 +264,19 @@ const WatchListCase kWatchLists[] = {
      {"--lim", "total"},
      nullptr,
      "ferrox-asm: --lim: undefined symbol 'total'\n"},
+    // expressions, as in an operand
+    {"expressions", {"--lim", "TOTAL+7,COUNT*2,start+COUNT-1,$20,', "}, "1040\n000a\n1004\n0020\n002c\n", ""},
+    {"precedence", {"--lim", "start+COUNT*2"}, "100a\n", ""},
+    {"left to right with --as9", {"--as9", "--lim", "start+COUNT*2"}, "200a\n", ""},
+    {"a malformed expression", {"--lim", "TOTAL+"}, nullptr, "ferrox-asm: --lim: 'TOTAL+': missing value\n"},
+    {"an undefined name in an expression",
+     {"--lim", "COUNTS+7"},
+     nullptr,
+     "ferrox-asm: --lim: undefined symbol 'COUNTS'\n"},
+    {"not an address",
+     {"--lim", "big*16"},
+     nullptr,
+     "ferrox-asm: --lim: 'big*16' is 782064, not an address\n"},
 };
 
 TEST(CommandLine, WatchListOfNamedLabels) {
@@ -283,6 +299,56 @@ TEST(CommandLine, WatchListOfNamedLabels) {
             EXPECT_FALSE(fs::exists(folder.path / "prog.obj")) << c.name;
         }
     }
+}
+
+// After an error nothing is written, and what an earlier run left under the same names goes, so that an
+// old program is never loaded as the new one. Only ordinary files: a link, a FIFO and the source itself,
+// named as outputs, stay.
+TEST(CommandLine, AnErrorRemovesTheFilesOfAnEarlierRun) {
+    const Folder folder;
+    const fs::path p = folder.path;
+    const std::string source = folder.write("prog.asm", " org $1000\nhere rts\n");
+    std::string out, err;
+    ASSERT_EQ(run({"--lim", "here", "--srec", (p / "prog.s19").string(), source}, out, err), 0) << err;
+    for (const char* file : {"prog.obj", "prog.lst", "prog.lim", "prog.s19"})
+        ASSERT_TRUE(fs::exists(p / file));
+
+    folder.write("prog.asm", " org $1000\nhere rts\n bra heer\n");
+    EXPECT_EQ(run({"--lim", "here", "--srec", (p / "prog.s19").string(), source}, out, err), 1);
+    EXPECT_EQ(err, source + ":3: error: undefined symbol 'heer' (did you mean 'here'?)\n" +
+                       "ferrox-asm: no files written; removed the old '" + (p / "prog.obj").string() +
+                       "', '" + (p / "prog.lst").string() + "', '" + (p / "prog.s19").string() + "', '" +
+                       (p / "prog.lim").string() + "'\n");
+    for (const char* file : {"prog.obj", "prog.lst", "prog.lim", "prog.s19"})
+        EXPECT_FALSE(fs::exists(p / file));
+
+    // nothing left to remove: the errors alone
+    EXPECT_EQ(run({source}, out, err), 1);
+    EXPECT_EQ(err, source + ":3: error: undefined symbol 'heer' (did you mean 'here'?)\n");
+
+    // a --lim that fails removes the files as well
+    folder.write("prog.asm", " org $1000\nhere rts\n");
+    ASSERT_EQ(run({source}, out, err), 0) << err;
+    EXPECT_EQ(run({"--lim", "nowhere", source}, out, err), 1);
+    EXPECT_EQ(
+        err,
+        "ferrox-asm: --lim: undefined symbol 'nowhere'\nferrox-asm: no files written; removed the old '" +
+            (p / "prog.obj").string() + "', '" + (p / "prog.lst").string() + "'\n");
+
+    // what is not an ordinary file stays, and so does what a link points to
+    const std::string target = folder.write("kept.txt", "keep me");
+    fs::create_symlink(target, p / "linked.lst");
+    ASSERT_EQ(mkfifo((p / "pipe.obj").c_str(), 0600), 0);
+    folder.write("prog.asm", " org $1000\n bogus\n");
+    EXPECT_EQ(run({"-o", (p / "pipe.obj").string(), "-l", (p / "linked.lst").string(), source}, out, err), 1);
+    EXPECT_EQ(err, source + ":2: error: unknown mnemonic 'bogus'\n");
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(p / "pipe.obj")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(p / "linked.lst")));
+    EXPECT_EQ(Folder::read(target), "keep me");
+
+    // nor is the source removed when an option names it as an output
+    EXPECT_EQ(run({"-o", source, source}, out, err), 1);
+    EXPECT_EQ(Folder::read(source), " org $1000\n bogus\n");
 }
 
 TEST(CommandLine, WatchListBesideTheObjectFile) {

@@ -28,7 +28,8 @@ TEST_F(GradeFixture, EveryVerdictOfTheClass) {
               "judy     not graded         not graded         0/2\n"
               "kim      wrong output       pass               1/2\n"
               "carol, three: wrong output: line 5: expected \"***\", got \"****\"\n"
-              "dave: does not assemble: dave.asm:13: error: undefined symbol 'CUONT'\n"
+              "dave: does not assemble: dave.asm:13: error: undefined symbol 'CUONT' (did you mean "
+              "'COUNT'?)\n"
               "erin, three: runaway: stopped at the step limit\n"
               "frank, three: waiting for input: the session ended while the program waited for a line\n"
               "frank, none: waiting for input: the session ended while the program waited for a line\n"
@@ -115,7 +116,8 @@ const BadInputCase kBadInputs[] = {
      "ferrox-grade: session stars.asm: {prog} is missing (write S {prog}.obj where the program is loaded)\n",
      true},
     {"a reference that does not assemble", "--reference dave.asm --session three.txt alice.asm", 2,
-     "ferrox-grade: the reference dave.asm does not assemble: dave.asm:13: error: undefined symbol 'CUONT'\n",
+     "ferrox-grade: the reference dave.asm does not assemble: dave.asm:13: error: undefined symbol 'CUONT' "
+     "(did you mean 'COUNT'?)\n",
      false},
     {"a reference that fails its own session", "--reference frank.asm --session three.txt alice.asm", 2,
      "ferrox-grade: the reference frank.asm fails session three: waiting for input (the session ended while "
@@ -166,8 +168,10 @@ TEST_F(GradeFixture, CsvFile) {
               "alice,none,pass,,2/2\r\n"
               "carol,three,wrong output,\"line 5: expected \"\"***\"\", got \"\"****\"\"\",1/2\r\n"
               "carol,none,pass,,1/2\r\n"
-              "dave,three,does not assemble,dave.asm:13: error: undefined symbol 'CUONT',0/2\r\n"
-              "dave,none,does not assemble,dave.asm:13: error: undefined symbol 'CUONT',0/2\r\n");
+              "dave,three,does not assemble,dave.asm:13: error: undefined symbol 'CUONT' (did you mean "
+              "'COUNT'?),0/2\r\n"
+              "dave,none,does not assemble,dave.asm:13: error: undefined symbol 'CUONT' (did you mean "
+              "'COUNT'?),0/2\r\n");
 }
 
 // "-" puts a report on standard output, alone: the table then goes to the error stream.

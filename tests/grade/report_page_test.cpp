@@ -83,7 +83,7 @@ TEST_F(ReportPageTest, TheClassInChromium) {
     EXPECT_EQ(shown["gotMarked"], "5****");
     EXPECT_EQ(shown["sideBySide"], "true");
     EXPECT_EQ(shown["markedColour"], "rgb(255, 210, 204)");
-    EXPECT_EQ(shown["daveAssembler"], "dave.asm:13: error: undefined symbol 'CUONT'");
+    EXPECT_EQ(shown["daveAssembler"], "dave.asm:13: error: undefined symbol 'CUONT' (did you mean 'COUNT'?)");
     EXPECT_EQ(shown["shownWhenOnlyFailing"], "carol,dave,erin,frank,grace,ivan,judy,kim");
     EXPECT_EQ(shown["shownAgain"], "11");
 }
