@@ -31,7 +31,8 @@ std::string codeBytes(const LogRecord& r) {
     return bytes;
 }
 
-void fieldsOf(const LogRecord& r, const std::vector<uint16_t>& watchList, std::vector<Field>& fields) {
+void fieldsOf(const LogRecord& r, const std::vector<uint16_t>& watchList, const ListingSource& listing,
+              std::vector<Field>& fields) {
     const Registers& g = r.registers;
     const std::optional<int> cycles = recordCycles(r);
     fields = {
@@ -55,6 +56,7 @@ void fieldsOf(const LogRecord& r, const std::vector<uint16_t>& watchList, std::v
         fields.push_back(
             {std::string(1, loglayout::kFlagNames[7 - bit]), (g.CC >> bit) & 1 ? "1" : "0", true});
     fields.push_back({"cycles", cycles ? std::to_string(*cycles) : "", true});
+    fields.push_back({"source", sourceLine(listing, r.address)});
     const CellGroup& watched = watchedGroup(r);
     for (std::size_t k = 0; k < watchList.size(); ++k) {
         const uint32_t at = watched.begin + uint32_t(k);
@@ -100,14 +102,14 @@ std::string csvField(std::string_view text) {
     return quoted + '"';
 }
 
-bool exportLog(LogReader& reader, ExportFormat format, std::ostream& out) {
+bool exportLog(LogReader& reader, ExportFormat format, std::ostream& out, const ListingSource& listing) {
     LogRecord record;
     std::vector<Field> fields;
     std::string text;
     ReadResult result;
     bool first = true;
     while ((result = readRecord(reader, record)) == ReadResult::Record) {
-        fieldsOf(record, reader.watchList, fields);
+        fieldsOf(record, reader.watchList, listing, fields);
         if (first && format == ExportFormat::Csv) appendCsvRow(text, fields, true);
         first = false;
         if (format == ExportFormat::Csv)
@@ -121,7 +123,7 @@ bool exportLog(LogReader& reader, ExportFormat format, std::ostream& out) {
     }
     if (first && format == ExportFormat::Csv) {
         // No record: the header alone, without watched cells (the watch list is read with a record).
-        fieldsOf(LogRecord{}, {}, fields);
+        fieldsOf(LogRecord{}, {}, listing, fields);
         appendCsvRow(text, fields, true);
     }
     out.write(text.data(), std::streamsize(text.size()));
