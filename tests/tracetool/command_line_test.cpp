@@ -260,6 +260,8 @@ TEST(TraceCommandLine, UsageAndHelp) {
     const CommandRun help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("diff A.log B.log"), std::string::npos);
+    EXPECT_NE(help.out.find("--no-monitor-cells       leave out the monitor's own cells"), std::string::npos);
+    EXPECT_NE(help.out.find("--lst FILE.lst"), std::string::npos);
     EXPECT_NE(help.out.find("--version"), std::string::npos);
     const CommandRun version = run({"--version"});
     EXPECT_EQ(version.status, 0);
