@@ -65,12 +65,14 @@ START   LDA     #1
         END     START
 `;
 
-// The records the native ferrox writes for S sum.obj, L, g 1000.
+// The records the native ferrox writes for S sum.obj, L, g 1000; its log is kept as native.log.
+const nativeLog = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "ferrox-native-log-")), "native.log");
 function nativeRecordCount() {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), "ferrox-native-"));
   for (const name of ["kernrom.obj", "sum.obj", "sum.lst", "sum.lim"]) fs.copyFileSync(path.join(runFolder, name), path.join(folder, name));
   execFileSync(ferrox, [], { cwd: folder, input: "S sum.obj\nL\ng 1000\nQ\n" });
   const stats = execFileSync(ferroxTrace, ["stats", "sum.log"], { cwd: folder, encoding: "utf8" });
+  fs.copyFileSync(path.join(folder, "sum.log"), nativeLog);
   fs.rmSync(folder, { recursive: true, force: true });
   const m = /(\d+) records/.exec(stats);
   assert.ok(m, `no record count in: ${stats}`);
@@ -218,6 +220,32 @@ try {
   await page.waitForFunction((n) => document.getElementById("trace-text").textContent.includes(`the logs are the same: ${n} records`),
                              { timeout: kTimeout }, expected);
 
+  // The native run's log beside the page's: the same run of the same program, typed at another point of
+  // a new session, so the monitor's own cells differ; Diff leaves them out unless told otherwise.
+  await page.click("#restart");
+  await idle();
+  for (const line of ["S sum.obj", "d 1000", "L"]) {
+    await typeLine(line);
+    await idle();
+  }
+  await page.evaluate(() => { document.getElementById("viewer").dataset.log = ""; });
+  await typeLine("g 1000");
+  await page.waitForFunction(() => document.getElementById("viewer").dataset.log === "sum.log", { timeout: kTimeout });
+  await (await page.$("#upload-input")).uploadFile(nativeLog);
+  await page.waitForFunction(() => [...document.getElementById("log-b").options].some((o) => o.value === "native.log"), { timeout: kTimeout });
+  await page.select("#log-a", "sum.log");
+  await page.select("#log-b", "native.log");
+  await page.click("#diff");
+  await page.waitForFunction((n) => document.getElementById("trace-text").textContent.endsWith(`B: native.log\nthe logs are the same: ${n} records\n`),
+                             { timeout: kTimeout }, expected)
+    .catch(async () => { throw new Error(`diff without the monitor's cells: ${await page.$eval("#trace-text", (e) => e.textContent)}`); });
+  await page.click("#no-monitor-cells");
+  await page.click("#diff");
+  await page.waitForFunction(() => document.getElementById("trace-text").textContent.endsWith("; --no-monitor-cells leaves them out\n"),
+                             { timeout: kTimeout })
+    .catch(async () => { throw new Error(`diff with the monitor's cells: ${await page.$eval("#trace-text", (e) => e.textContent)}`); });
+  await page.click("#no-monitor-cells");
+
   // Every column of the viewer's table is reachable: beside the terminal it scrolls sideways, no column
   // squeezed below its heading; full width, the viewer takes the page's width; a tab of its own shows it.
   const columns = () => viewer.evaluate(() => {
@@ -332,5 +360,6 @@ try {
 } finally {
   await browser.close();
   fs.rmSync(profile, { recursive: true, force: true });
+  fs.rmSync(path.dirname(nativeLog), { recursive: true, force: true });
 }
 process.exit(failed ? 1 : 0);
