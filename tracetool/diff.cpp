@@ -27,14 +27,15 @@ std::vector<ShownCell> cellsByAddress(const LogRecord& r) {
             for (uint32_t i = g.begin; i < g.end && i < cells.size(); ++i) cells[i].monitors = true;
     std::stable_sort(cells.begin(), cells.end(),
                      [](ShownCell x, ShownCell y) { return x.address < y.address; });
-    std::vector<ShownCell> once;
+    std::size_t kept = 0;
     for (const ShownCell& c : cells) {
-        if (!once.empty() && once.back().address == c.address)
-            once.back().monitors = once.back().monitors && c.monitors;
+        if (kept > 0 && cells[kept - 1].address == c.address)
+            cells[kept - 1].monitors = cells[kept - 1].monitors && c.monitors;
         else
-            once.push_back(c);
+            cells[kept++] = c;
     }
-    return once;
+    cells.resize(kept);
+    return cells;
 }
 
 void compareCells(const LogRecord& a, const LogRecord& b, bool noMonitorCells,
