@@ -27,6 +27,7 @@ struct Console {
     std::ostream& out;
     bool keyboard = false;  // input is a terminal: a typed line can break in on a running program
     bool echo = false;      // each line read is written to `out` as well, where a terminal shows it typed
+    bool waitsForLines = false;  // no line yet is not the end of input: the run only waits (the page)
 };
 
 // The instruction addresses that the log traces, in listing order, with a bitmap for the run loop.

@@ -108,6 +108,7 @@ int endOfInput(Board& board) {
 // The end of input while a program waits for its line also ends the run, but unattended runs must
 // tell it from a normal end: a line says so, and so does the exit status.
 int endOfProgramInput(Board& board) {
+    if (board.console.waitsForLines) return endOfInput(board);  // the line comes later: nothing ended
     reportInputEndedInProgram(board);
     board.run.exitStatus = exit_status::kInputEndedInProgram;
     return endOfInput(board);

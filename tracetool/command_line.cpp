@@ -23,10 +23,11 @@ constexpr const char* kVersion = "ferrox-trace 1.0";
 
 constexpr const char* kUsage =
     "usage: ferrox-trace view PROG.log [-o FILE.html]\n"
-    "       ferrox-trace diff A.log B.log [--registers-only] [--all]\n"
+    "       ferrox-trace diff A.log B.log [--registers-only] [--no-monitor-cells] [--all]\n"
     "       ferrox-trace stats PROG.log [--mhz N]\n"
     "       ferrox-trace export PROG.log [-o FILE] [--jsonl]\n"
-    "       ferrox-trace --help | --version\n";
+    "       ferrox-trace --help | --version\n"
+    "       each command also takes --lst FILE.lst (diff: once, or twice for A and B)\n";
 
 constexpr const char* kHelp =
     "ferrox-trace: look at the execution logs that ferrox writes.\n"
@@ -35,18 +36,26 @@ constexpr const char* kHelp =
     "                                the records with their source lines (from PROG.lst), search,\n"
     "                                memory, a plot of any register and the hot spots; -o - writes\n"
     "                                it to standard output\n"
-    "  diff A.log B.log              the first record that differs and each field that differs;\n"
-    "                                exit 0 when the same, 1 when they differ, 2 on an error\n"
+    "  diff A.log B.log              the first record that differs, with its source line, and each\n"
+    "                                field that differs; exit 0 when the same, 1 when they differ,\n"
+    "                                2 on an error\n"
     "       --registers-only         compare the instruction, description and registers only\n"
+    "       --no-monitor-cells       leave out the monitor's own cells: those shown only under I/O\n"
+    "                                (8000, 8001, 0012-0015) and in its buffers lrdbf, lrvbf (the\n"
+    "                                console ring) and lprbf, where two runs of one program differ\n"
+    "                                when other commands were typed before them\n"
     "       --all                    every differing record, one line each\n"
     "  stats PROG.log                records, addresses, cycles and the time they take, the busiest\n"
     "                                addresses by records and by cycles, and the mnemonics\n"
     "       --mhz N                  the clock rate for the time (default 1)\n"
     "  export PROG.log               one row per record as CSV on standard output: number, address,\n"
     "                                code, mnemonic, description, EA, the registers, CC and each flag,\n"
-    "                                cycles, then each watched cell\n"
+    "                                cycles, the source line, then each watched cell\n"
     "       -o FILE                  to FILE instead (- is standard output)\n"
     "       --jsonl                  one JSON object per line instead of CSV\n"
+    "  --lst FILE.lst                with any command: the program's listing, for the source lines,\n"
+    "                                when it is not PROG.lst beside the log (diff: give it twice for\n"
+    "                                A's and B's listings, once for both)\n"
     "  --version                     the version\n";
 
 int usageError(std::ostream& err, const std::string& what) {
@@ -59,16 +68,35 @@ int inputError(std::ostream& err, const std::string& what) {
     return kError;
 }
 
+// The listing of `log`'s program: the one named by --lst, which must be readable, or else PROG.lst beside
+// the log when there is one.
+bool readListingFor(const std::string& log, const std::string& named, ListingSource& listing,
+                    std::string& error) {
+    if (named.empty()) {
+        listing = readListingSource(besideFile(log, ".lst"));
+        return true;
+    }
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(named, ignored) || !std::ifstream(named)) {
+        error = "cannot read the listing " + named;
+        return false;
+    }
+    listing = readListingSource(named);
+    return true;
+}
+
 std::string cutNote(const std::string& name, uint64_t records) {
     return name + " was cut in the middle of record " + std::to_string(records + 1) + "; its " +
            std::to_string(records) + " whole records are used";
 }
 
 int view(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string log, page;
+    std::string log, page, named;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "-o" && i + 1 < args.size())
             page = args[++i];
+        else if (args[i] == "--lst" && i + 1 < args.size())
+            named = args[++i];
         else if (args[i] == "-o" || (!args[i].empty() && args[i][0] == '-') || !log.empty())
             return usageError(err, "view: unexpected " + args[i]);
         else
@@ -83,7 +111,8 @@ int view(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     LogReader reader;
     std::string error;
     if (!openLogFile(reader, log, error)) return inputError(err, error);
-    const ListingSource listing = readListingSource(besideFile(log, ".lst"));
+    ListingSource listing;
+    if (!readListingFor(log, named, listing, error)) return inputError(err, error);
     ViewSummary summary;
     const std::string title = std::filesystem::path(log).filename().string();
     if (namesStandardOutput(page)) {
@@ -111,23 +140,37 @@ int view(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 
 int diff(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     DiffOptions options;
-    std::vector<std::string> logs;
-    for (const std::string& a : args) {
+    std::vector<std::string> logs, listings;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
         if (a == "--registers-only")
             options.registersOnly = true;
         else if (a == "--all")
             options.all = true;
+        else if (a == "--no-monitor-cells")
+            options.noMonitorCells = true;
+        else if (a == "--lst" && i + 1 < args.size())
+            listings.push_back(args[++i]);
+        else if (a == "--lst")
+            return usageError(err, "diff: --lst needs a listing file");
         else if (!a.empty() && a[0] == '-')
             return usageError(err, "diff: unknown option " + a);
         else
             logs.push_back(a);
     }
     if (logs.size() != 2) return usageError(err, "diff: give two logs");
+    if (listings.size() > 2) return usageError(err, "diff: --lst at most twice, for A and for B");
+    if (listings.size() == 1) listings.push_back(listings[0]);  // one program's two runs
+    listings.resize(2);
     LogReader a, b;
     std::string error;
     if (!openLogFile(a, logs[0], error) || !openLogFile(b, logs[1], error)) return inputError(err, error);
+    ListingSource sourceA, sourceB;
+    if (!readListingFor(logs[0], listings[0], sourceA, error) ||
+        !readListingFor(logs[1], listings[1], sourceB, error))
+        return inputError(err, error);
     const std::string heading = "A: " + logs[0] + "\nB: " + logs[1] + '\n';
-    const DiffResult result = diffLogs(a, b, options, heading, out);
+    const DiffResult result = diffLogs(a, b, options, heading, out, sourceA, sourceB);
     if (result == DiffResult::Error)
         return inputError(err, a.state == ReadResult::Malformed ? malformedMessage(a, logs[0])
                                                                 : malformedMessage(b, logs[1]));
@@ -143,13 +186,15 @@ bool parseMegahertz(const std::string& text, double& megahertz) {
 }
 
 int stats(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string log;
+    std::string log, named;
     double megahertz = 1;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--mhz" && i + 1 < args.size()) {
             if (!parseMegahertz(args[++i], megahertz))
                 return usageError(
                     err, "stats: --mhz needs a clock rate in MHz, such as 1 or 1.79, not " + args[i]);
+        } else if (args[i] == "--lst" && i + 1 < args.size()) {
+            named = args[++i];
         } else if (args[i].empty() || args[i][0] == '-' || !log.empty()) {
             return usageError(err, "stats: give one log");
         } else {
@@ -160,18 +205,22 @@ int stats(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     LogReader reader;
     std::string error;
     if (!openLogFile(reader, log, error)) return inputError(err, error);
+    ListingSource listing;
+    if (!readListingFor(log, named, listing, error)) return inputError(err, error);
     auto counts = std::make_unique<LogStats>();
     if (!gatherStats(reader, *counts)) return inputError(err, malformedMessage(reader, log));
-    printStats(*counts, readListingSource(besideFile(log, ".lst")), log, megahertz, out);
+    printStats(*counts, listing, log, megahertz, out);
     return 0;
 }
 
 int exportRecords(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string log, file;
+    std::string log, file, named;
     ExportFormat format = ExportFormat::Csv;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "-o" && i + 1 < args.size())
             file = args[++i];
+        else if (args[i] == "--lst" && i + 1 < args.size())
+            named = args[++i];
         else if (args[i] == "--jsonl")
             format = ExportFormat::JsonLines;
         else if (args[i] == "-o" || (!args[i].empty() && args[i][0] == '-') || !log.empty())
@@ -187,12 +236,14 @@ int exportRecords(const std::vector<std::string>& args, std::ostream& out, std::
     LogReader reader;
     std::string error;
     if (!openLogFile(reader, log, error)) return inputError(err, error);
+    ListingSource listing;
+    if (!readListingFor(log, named, listing, error)) return inputError(err, error);
     if (file.empty() || namesStandardOutput(file)) {
-        if (!exportLog(reader, format, out)) return inputError(err, malformedMessage(reader, log));
+        if (!exportLog(reader, format, out, listing)) return inputError(err, malformedMessage(reader, log));
     } else {
         OutputFile to;
         if (!openOutputFile(to, file)) return inputError(err, "cannot write " + file);
-        if (!exportLog(reader, format, to.file)) {
+        if (!exportLog(reader, format, to.file, listing)) {
             abandonOutputFile(to);
             return inputError(err, malformedMessage(reader, log));
         }

@@ -31,7 +31,8 @@ std::string codeBytes(const LogRecord& r) {
     return bytes;
 }
 
-void fieldsOf(const LogRecord& r, const std::vector<uint16_t>& watchList, std::vector<Field>& fields) {
+void fieldsOf(const LogRecord& r, const std::vector<uint16_t>& watchList, const ListingSource& listing,
+              std::vector<Field>& fields) {
     const Registers& g = r.registers;
     const std::optional<int> cycles = recordCycles(r);
     fields = {
@@ -55,6 +56,7 @@ void fieldsOf(const LogRecord& r, const std::vector<uint16_t>& watchList, std::v
         fields.push_back(
             {std::string(1, loglayout::kFlagNames[7 - bit]), (g.CC >> bit) & 1 ? "1" : "0", true});
     fields.push_back({"cycles", cycles ? std::to_string(*cycles) : "", true});
+    fields.push_back({"source", sourceLine(listing, r.address)});
     const CellGroup& watched = watchedGroup(r);
     for (std::size_t k = 0; k < watchList.size(); ++k) {
         const uint32_t at = watched.begin + uint32_t(k);
@@ -104,14 +106,14 @@ namespace {
 
 // The records in chunks of about 64 KiB, each handed to `write`; false when the log is malformed.
 template <typename Write>
-bool exportRecords(LogReader& reader, ExportFormat format, Write write) {
+bool exportRecords(LogReader& reader, ExportFormat format, const ListingSource& listing, Write write) {
     LogRecord record;
     std::vector<Field> fields;
     std::string text;
     ReadResult result;
     bool first = true;
     while ((result = readRecord(reader, record)) == ReadResult::Record) {
-        fieldsOf(record, reader.watchList, fields);
+        fieldsOf(record, reader.watchList, listing, fields);
         if (first && format == ExportFormat::Csv) appendCsvRow(text, fields, true);
         first = false;
         if (format == ExportFormat::Csv)
@@ -125,7 +127,7 @@ bool exportRecords(LogReader& reader, ExportFormat format, Write write) {
     }
     if (first && format == ExportFormat::Csv) {
         // No record: the header alone, without watched cells (the watch list is read with a record).
-        fieldsOf(LogRecord{}, {}, fields);
+        fieldsOf(LogRecord{}, {}, listing, fields);
         appendCsvRow(text, fields, true);
     }
     write(text);
@@ -134,16 +136,16 @@ bool exportRecords(LogReader& reader, ExportFormat format, Write write) {
 
 }  // namespace
 
-bool exportLog(LogReader& reader, ExportFormat format, std::ostream& out) {
-    const bool whole = exportRecords(reader, format, [&](const std::string& text) {
+bool exportLog(LogReader& reader, ExportFormat format, std::ostream& out, const ListingSource& listing) {
+    const bool whole = exportRecords(reader, format, listing, [&](const std::string& text) {
         out.write(text.data(), std::streamsize(text.size()));
     });
     out.flush();
     return whole;
 }
 
-bool exportLog(LogReader& reader, ExportFormat format, std::FILE* out) {
-    return exportRecords(reader, format,
+bool exportLog(LogReader& reader, ExportFormat format, std::FILE* out, const ListingSource& listing) {
+    return exportRecords(reader, format, listing,
                          [&](const std::string& text) { std::fwrite(text.data(), 1, text.size(), out); });
 }
 

@@ -8,6 +8,7 @@
 //   EA PC A B X Y U S DP CC  after the instruction, hexadecimal digits as the log writes them
 //   E F H I N Z V C          the flags, 0 or 1
 //   cycles        the data sheet's count (empty, or null, for a code the processor refuses)
+//   source        the instruction's source line from the program's listing ("" when there is none)
 //   mem[aaaa]     each watched cell's value, in the watch list's order
 // Numbers in hexadecimal are text (JSON strings); the record number, the flags and the cycles are
 // numbers. In JSON a cell watched twice appears once. It streams: one record at a time.
@@ -17,17 +18,18 @@
 #include <ostream>
 #include <string>
 
+#include "tracetool/listing_source.h"
 #include "tracetool/log_reader.h"
 
 namespace ferrox::trace {
 
 enum class ExportFormat { Csv, JsonLines };
 
-// Writes every record `reader` reads; false, with the reader's state saying why, when the log is
-// malformed (the rows before stay written).
-bool exportLog(LogReader& reader, ExportFormat format, std::ostream& out);
+// Writes every record `reader` reads, with its source line from `listing`; false, with the reader's
+// state saying why, when the log is malformed (the rows before stay written).
+bool exportLog(LogReader& reader, ExportFormat format, std::ostream& out, const ListingSource& listing = {});
 // The same into a file; a write that fails shows in the file's error indicator.
-bool exportLog(LogReader& reader, ExportFormat format, std::FILE* out);
+bool exportLog(LogReader& reader, ExportFormat format, std::FILE* out, const ListingSource& listing = {});
 
 // One CSV field, quoted when it must be; bytes that are not well-formed UTF-8 become U+FFFD.
 std::string csvField(std::string_view text);

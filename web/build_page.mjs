@@ -4,6 +4,7 @@
 import * as esbuild from "esbuild";
 import fs from "node:fs";
 import path from "node:path";
+import { createRequire } from "node:module";
 import { fileURLToPath } from "node:url";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -13,9 +14,28 @@ const read = (file) => fs.readFileSync(file, "utf8");
 const filesOf = (folder, pattern) =>
   Object.fromEntries(fs.readdirSync(folder).filter((n) => pattern.test(n)).sort().map((n) => [n, read(path.join(folder, n))]));
 
+// The examples' .obj and .lst, made by the module itself as the page's Assemble makes them, so that
+// `S hello.obj` works before anything is assembled, and the files are what Assemble would write.
+async function assembled(sources) {
+  const createFerrox = createRequire(import.meta.url)(path.resolve(moduleFile));
+  const M = await createFerrox({ print: () => {}, printErr: () => {} });
+  M.FS.mkdir("/files");
+  M.FS.chdir("/files");
+  for (const [name, text] of Object.entries(sources)) M.FS.writeFile(name, text);
+  const made = {};
+  for (const name of Object.keys(sources).filter((n) => n.endsWith(".asm"))) {
+    const text = M.ccall("ferrox_asm", "string", ["string"], [name]);
+    if (M._ferrox_status() !== 0) throw new Error(`${name} does not assemble:\n${text}`);
+    const base = name.slice(0, -".asm".length);
+    for (const ext of [".obj", ".lst"]) made[base + ext] = M.FS.readFile(base + ext, { encoding: "utf8" });
+  }
+  return made;
+}
+
+// The run folder as the native build makes it: the examples, their watch lists and board.inc.
+const sources = { ...filesOf(path.join(root, "examples"), /\.(asm|lim)$/), "board.inc": read(path.join(root, "rom/board.inc")) };
 const assets = {
-  // The run folder as the native build makes it: the examples, their watch lists and board.inc.
-  files: { ...filesOf(path.join(root, "examples"), /\.(asm|lim)$/), "board.inc": read(path.join(root, "rom/board.inc")) },
+  files: { ...sources, ...(await assembled(sources)) },
   kernrom: read(kernromFile),
   bench: { ...filesOf(path.join(root, "bench/programs"), /\.(asm|inc)$/), "board.inc": read(path.join(root, "rom/board.inc")) },
   workerSource: `${read(moduleFile)}\n${read(path.join(here, "page/worker.js"))}`,

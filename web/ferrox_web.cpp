@@ -29,7 +29,8 @@ enum RunState : int { kRunning = 0, kWaitingForInput = 1, kEnded = 2 };
 struct Session {
     std::istream in{&web::consoleInput()};
     std::ostream out{&web::consoleOutput()};
-    Board board{Console{in, out, true}};
+    // A program that asks for a line before it is typed waits for it, as on a terminal.
+    Board board{Console{.in = in, .out = out, .keyboard = true, .waitsForLines = true}};
 };
 
 std::unique_ptr<Session> gSession;
@@ -87,6 +88,12 @@ EMSCRIPTEN_KEEPALIVE int ferrox_run(uint32_t steps) {
     endSession(board);
     gSession.reset();
     return kEnded;
+}
+
+// 1 while a program started by g, c, t ... runs, also while it waits for its line; 0 at the prompt.
+// The page's Stop is for a running program only: at the prompt it has nothing to stop.
+EMSCRIPTEN_KEEPALIVE int ferrox_program_running() {
+    return gSession && gSession->board.bridge.userProgramRunning;
 }
 
 EMSCRIPTEN_KEEPALIVE void ferrox_type_line(const char* line) { web::typeLine(line); }

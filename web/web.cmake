@@ -4,6 +4,7 @@
 add_executable(ferrox-web ${CMAKE_SOURCE_DIR}/web/ferrox_web.cpp ${CMAKE_SOURCE_DIR}/web/browser_console.cpp)
 target_link_libraries(ferrox-web PRIVATE ferrox_board ferrox_asm ferrox_tracetool)
 set(web_exports _ferrox_start _ferrox_run _ferrox_type_line _ferrox_interrupt _ferrox_take_output _ferrox_status
+                _ferrox_program_running
                 _ferrox_asm _ferrox_trace _ferrox_bench_mix)
 list(JOIN web_exports "," web_exports)
 target_link_options(ferrox-web PRIVATE

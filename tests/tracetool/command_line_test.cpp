@@ -43,6 +43,52 @@ TEST_F(LogFixture, ViewShowsTheListingsSourceLines) {
     EXPECT_NE(readFile("loop.html").find("\"LOOP    STA     ,X      keep A\""), std::string::npos);
 }
 
+// A log renamed (or named by L) away from its program's listing: --lst names the listing, for every
+// command that shows source lines; without it they show none.
+TEST_F(LogFixture, AListingByAnotherName) {
+    const std::string log = loopLog();
+    writeFile("run1.log", log);
+    writeFile("run2.log", testing::replacedInRecord(log, 4, " A=41", " A=40"));
+    writeFile("loop.lst", "    9        1007 a7 84           LOOP    STA     ,X      keep A\n");
+    const std::string lst = path("loop.lst"), run1 = path("run1.log"), run2 = path("run2.log");
+    const std::string source = "LOOP    STA     ,X      keep A";
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string shows;  // in the output, or in the page written
+    };
+    const Case kCases[] = {
+        {{"view", run1, "--lst", lst}, 0, "\"" + source + "\""},
+        {{"stats", "--lst", lst, run1}, 0, "  " + source + "\n"},
+        {{"export", run1, "--lst", lst}, 0, ",4,\"" + source + "\",41\r\n"},
+        {{"export", "--jsonl", run1, "--lst", lst}, 0, "\"source\":\"" + source + "\""},
+        {{"diff", run1, run2, "--lst", lst}, 1, "in B\nsource: " + source + "\n"},
+        {{"diff", "--lst", lst, run1, run2, "--lst", lst}, 1, "in B\nsource: " + source + "\n"},
+        {{"diff", run1, run2, "--lst", lst, "--lst", path("run1.log")},
+         1,
+         "in B\nsource in A: " + source + "\n"},
+    };
+    for (const Case& c : kCases) {
+        std::string arguments;
+        for (const std::string& a : c.arguments) arguments += a + " ";
+        SCOPED_TRACE(arguments);
+        std::vector<std::string> without;
+        for (std::size_t i = 0; i < c.arguments.size(); ++i) {
+            if (c.arguments[i] == "--lst")
+                ++i;
+            else
+                without.push_back(c.arguments[i]);
+        }
+        for (const bool withListing : {true, false}) {
+            std::filesystem::remove(folder / "run1.html");
+            const CommandRun r = run(withListing ? c.arguments : without);
+            EXPECT_EQ(r.status, c.status) << r.err;
+            const std::string shown = c.arguments[0] == "view" ? readFile("run1.html") : r.out;
+            EXPECT_EQ(shown.find(c.shows) != std::string::npos, withListing) << shown;
+        }
+    }
+}
+
 TEST_F(LogFixture, ACutLogIsUsedAndSaidToBeCut) {
     writeFile("cut.log", testing::firstRecords(loopLog(), 5) + "\n>>>100a  5a  decb\n-->Exec");
     CommandRun r = run({"view", path("cut.log")});
@@ -160,6 +206,16 @@ TEST_F(LogFixture, BadInputGetsOneLine) {
          "ferrox-trace: the page would replace the log " + path("loop.log") + "\n"},
         {{"view", path("loop.log"), "-o", path("no-such-folder/x.html")},
          "ferrox-trace: cannot write " + path("no-such-folder/x.html") + "\n"},
+        // A listing named on the command line must be there; one beside the log may be missing.
+        {{"view", path("loop.log"), "--lst", path("missing.lst")},
+         "ferrox-trace: cannot read the listing " + path("missing.lst") + "\n"},
+        {{"stats", path("loop.log"), "--lst", path("sub.log")},
+         "ferrox-trace: cannot read the listing " + path("sub.log") + "\n"},
+        {{"export", path("loop.log"), "--lst", path("missing.lst")},
+         "ferrox-trace: cannot read the listing " + path("missing.lst") + "\n"},
+        {{"diff", path("loop.log"), path("loop.log"), "--lst", path("text.txt"), "--lst",
+          path("missing.lst")},
+         "ferrox-trace: cannot read the listing " + path("missing.lst") + "\n"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.arguments[1]);
@@ -174,23 +230,28 @@ TEST_F(LogFixture, BadInputGetsOneLine) {
 }
 
 TEST(TraceCommandLine, UsageAndHelp) {
-    for (const std::vector<std::string>& arguments :
-         std::vector<std::vector<std::string>>{{},
-                                               {"show", "x.log"},
-                                               {"view"},
-                                               {"view", "a.log", "b.log"},
-                                               {"view", "a.log", "-o"},
-                                               {"stats"},
-                                               {"stats", "a", "b"},
-                                               {"stats", "a.log", "--mhz"},
-                                               {"stats", "a.log", "--mhz", "0"},
-                                               {"stats", "a.log", "--mhz", "-1"},
-                                               {"stats", "a.log", "--mhz", "1MHz"},
-                                               {"export"},
-                                               {"export", "a.log", "b.log"},
-                                               {"export", "a.log", "-o"},
-                                               {"export", "a.log", "--csv"},
-                                               {"--version", "x"}}) {
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {},
+             {"show", "x.log"},
+             {"view"},
+             {"view", "a.log", "b.log"},
+             {"view", "a.log", "-o"},
+             {"stats"},
+             {"stats", "a", "b"},
+             {"stats", "a.log", "--mhz"},
+             {"stats", "a.log", "--mhz", "0"},
+             {"stats", "a.log", "--mhz", "-1"},
+             {"stats", "a.log", "--mhz", "1MHz"},
+             {"export"},
+             {"export", "a.log", "b.log"},
+             {"export", "a.log", "-o"},
+             {"export", "a.log", "--csv"},
+             {"view", "a.log", "--lst"},
+             {"stats", "a.log", "--lst"},
+             {"export", "a.log", "--lst"},
+             {"diff", "a.log", "b.log", "--lst"},
+             {"diff", "a.log", "b.log", "--lst", "a", "--lst", "b", "--lst", "c"},
+             {"--version", "x"}}) {
         const CommandRun r = run(arguments);
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find("usage: ferrox-trace view PROG.log [-o FILE.html]\n"), std::string::npos)
@@ -199,6 +260,8 @@ TEST(TraceCommandLine, UsageAndHelp) {
     const CommandRun help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("diff A.log B.log"), std::string::npos);
+    EXPECT_NE(help.out.find("--no-monitor-cells       leave out the monitor's own cells"), std::string::npos);
+    EXPECT_NE(help.out.find("--lst FILE.lst"), std::string::npos);
     EXPECT_NE(help.out.find("--version"), std::string::npos);
     const CommandRun version = run({"--version"});
     EXPECT_EQ(version.status, 0);

@@ -137,6 +137,56 @@ TEST_F(ProgramLogs, TheProgramsOwnAnswers) {
     EXPECT_EQ(trace("view sum.log"), 0) << readFile("trace.out");
 }
 
+// Two traced runs of sum in two sessions, the first log renamed run1.log: its listing is sum.lst,
+// named by --lst. The second session typed a command first, so the monitor's receive ring and its
+// pointers stand elsewhere: diff says those cells are the monitor's own and how to leave them out,
+// and without them the runs are the same.
+TEST_F(ProgramLogs, TwoRunsOfOneProgram) {
+    copyFrom(FERROX_RUN_FOLDER, "kernrom.obj");
+    for (const char* name : {"sum.obj", "sum.lst", "sum.lim"}) copyFrom(FERROX_RUN_FOLDER, name);
+    writeFile("first.in", "S sum.obj\nL\ng 1000\nQ\n");
+    ASSERT_EQ(shell("timeout 20 '" FERROX_BINARY "' < first.in > first.out 2>&1 && mv sum.log run1.log"), 0);
+    writeFile("second.in", "S sum.obj\nd 1000\nL\ng 1000\nQ\n");
+    ASSERT_EQ(shell("timeout 20 '" FERROX_BINARY "' < second.in > second.out 2>&1"), 0);
+    const std::string busiest = "NEXT    LDA     ,X+";
+
+    // The source lines of run1.log: none without --lst, sum.lst's with it.
+    EXPECT_EQ(trace("view run1.log"), 0) << readFile("trace.out");
+    EXPECT_EQ(readFile("run1.html").find(busiest), std::string::npos);
+    EXPECT_EQ(trace("view run1.log --lst sum.lst"), 0) << readFile("trace.out");
+    EXPECT_NE(readFile("run1.html").find(busiest), std::string::npos);
+    EXPECT_EQ(trace("stats --lst sum.lst run1.log"), 0);
+    EXPECT_NE(readFile("trace.out").find("  " + busiest), std::string::npos) << readFile("trace.out");
+    EXPECT_EQ(trace("export run1.log --lst sum.lst -o run1.csv"), 0) << readFile("trace.out");
+    EXPECT_NE(readFile("run1.csv").find(",cycles,source,mem["), std::string::npos);
+    EXPECT_NE(readFile("run1.csv").find(",\"" + busiest), std::string::npos);
+    EXPECT_EQ(trace("view run1.log --lst nothing.lst"), 2);
+    EXPECT_EQ(readFile("trace.out"), "ferrox-trace: cannot read the listing nothing.lst\n");
+
+    EXPECT_EQ(trace("diff run1.log sum.log"), 1);
+    const std::string different = readFile("trace.out");
+    const std::string note = " (its I/O cells and buffers); --no-monitor-cells leaves them out\n";
+    ASSERT_GT(different.size(), note.size());
+    EXPECT_EQ(different.substr(different.size() - note.size()), note) << different;
+    EXPECT_NE(different.find("mem[0015]"), std::string::npos) << different;
+    EXPECT_EQ(trace("diff --no-monitor-cells run1.log sum.log"), 0) << readFile("trace.out");
+    EXPECT_EQ(readFile("trace.out"), "A: run1.log\nB: sum.log\nthe logs are the same: " +
+                                         std::to_string(recordsIn(readFile("sum.log"))) + " records\n");
+
+    // A register changed in record 14: the difference shows its source line from sum.lst.
+    std::string changed = readFile("run1.log");
+    std::size_t at = changed.find("\n>>>");
+    for (int n = 1; n < 14; ++n) at = changed.find("\n>>>", at + 1);
+    at = changed.find(" B=", at) + 3;
+    changed[at] = changed[at] == '0' ? '1' : '0';
+    writeFile("changed.log", changed);
+    EXPECT_EQ(trace("diff --registers-only run1.log changed.log --lst sum.lst"), 1);
+    const std::string shown = readFile("trace.out");
+    EXPECT_NE(shown.find("first difference at record 14: address 100c in A, 100c in B\nsource: " + busiest),
+              std::string::npos)
+        << shown;
+}
+
 TEST_F(ProgramLogs, EveryBenchmarkProgramTracedByTheBoard) {
     constexpr int kSteps = 3000;
     for (const bench::Program& p : bench::kPrograms) {

@@ -10,7 +10,7 @@ import json
 import sys
 
 FIXED = ["record", "address", "code", "mnemonic", "description", "EA", "PC", "A", "B", "X", "Y", "U",
-         "S", "DP", "CC", "E", "F", "H", "I", "N", "Z", "V", "C", "cycles"]
+         "S", "DP", "CC", "E", "F", "H", "I", "N", "Z", "V", "C", "cycles", "source"]
 NUMBERS = {"record", "E", "F", "H", "I", "N", "Z", "V", "C", "cycles"}
 
 
@@ -44,6 +44,9 @@ def main(csv_name, jsonl_name, records, total):
         cycles += int(fields["cycles"] or 0)
     if cycles != total:
         fail(f"the cycles add up to {cycles}, not {total}")
+    # The program's listing lies beside its log: its instructions have their source lines.
+    if not any(dict(zip(header, row))["source"].strip() for row in rows):
+        fail("no row has its source line")
 
     with open(jsonl_name, encoding="utf-8") as f:
         lines = f.read().split("\n")

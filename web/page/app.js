@@ -131,10 +131,13 @@ worker.onmessage = (e) => {
   const m = e.data;
   if (m.op === "ready") { document.body.dataset.ready = "1"; startSession(); }
   else if (m.op === "output") term.write(m.text);
-  else if (m.op === "state") {
+  else if (m.op === "program") {
+    // Stop is the ABORT key of a running program; at the prompt there is nothing to stop.
+    $("stop").disabled = !m.running;
+    document.body.dataset.program = m.running ? "running" : "none";
+  } else if (m.op === "state") {
     boardState = m.state;
     document.body.dataset.board = m.state;
-    $("stop").disabled = m.state === "ended";
     addFiles(m.files);
     if (m.state === "ended") term.write("\r\n[ferrox has ended: press Enter or Restart for a new session]\r\n");
   } else if (m.op === "result") {
@@ -232,13 +235,30 @@ function showMessages(found, heading) {
 
 // ---- trace ----------------------------------------------------------------------------------------
 
+let viewedPage = "";  // the viewer's page as shown, for a tab of its own
 async function openLog(name) {
   const result = await request({ op: "view", args: ["view", name, "-o", "/tmp/view.html"] });
   $("trace-panel").hidden = false;
   $("log-a").value = name;
   if (result.status !== 0) { $("trace-text").textContent = result.text; return; }
+  viewedPage = result.html;
   $("viewer").srcdoc = result.html;
   $("viewer").dataset.log = name;
+}
+
+// The viewer's table has more columns than the panel beside the terminal has room for: it can take the
+// whole page, or a tab of its own.
+function toggleWideViewer() {
+  const wide = document.body.classList.toggle("trace-wide");
+  $("wide").textContent = wide ? "Beside the terminal" : "Full width";
+  $("wide").setAttribute("aria-pressed", String(wide));
+}
+
+function viewerInTab() {
+  if (!viewedPage) return;
+  const url = URL.createObjectURL(new Blob([viewedPage], { type: "text/html" }));
+  window.open(url, "_blank");
+  setTimeout(() => URL.revokeObjectURL(url), 60000);  // the tab has read it long before
 }
 
 async function traceText(args) {
@@ -273,6 +293,24 @@ function download() {
   link.download = current;
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+}
+
+// The examples as the page brought them (sources, watch lists, their .obj and .lst, board.inc): those
+// deleted come back; those changed are replaced only when the user agrees.
+function restoreExamples() {
+  const names = Object.keys(assets.files);
+  const missing = names.filter((n) => !(n in files));
+  const changed = names.filter((n) => n in files && files[n] !== assets.files[n]);
+  let restore = missing;
+  if (changed.length && confirm(`replace your changed ${changed.join(", ")} with the originals too?`)) restore = names;
+  for (const n of restore) files[n] = assets.files[n];
+  saveFiles();
+  showFileList();
+  if (restore.includes(current)) openFile(current);
+  else if (!current && restore.length) openFile(restore.filter((n) => extension(n) === "asm").sort()[0] || restore[0]);
+  const kept = changed.filter((n) => !restore.includes(n));
+  showMessages([], (restore.length ? `examples restored: ${restore.join(", ")}` : "no example was missing") +
+                   (kept.length ? `; kept your changed ${kept.join(", ")}` : ""));
 }
 
 function removeCurrent() {
@@ -310,7 +348,11 @@ $("download").onclick = download;
 $("delete").onclick = removeCurrent;
 $("view").onclick = () => $("log-a").value && openLog($("log-a").value);
 $("stats").onclick = () => $("log-a").value && traceText(["stats", $("log-a").value]);
-$("diff").onclick = () => $("log-a").value && $("log-b").value && traceText(["diff", $("log-a").value, $("log-b").value]);
+$("diff").onclick = () => $("log-a").value && $("log-b").value &&
+  traceText(["diff", $("log-a").value, $("log-b").value, ...($("no-monitor-cells").checked ? ["--no-monitor-cells"] : [])]);
+$("wide").onclick = toggleWideViewer;
+$("view-tab").onclick = viewerInTab;
+$("restore").onclick = restoreExamples;
 $("bench").onclick = benchmark;
 document.addEventListener("keydown", (e) => {
   if ((e.ctrlKey || e.metaKey) && e.key === "Enter") { e.preventDefault(); assemble(); }
@@ -327,4 +369,5 @@ window.ferroxPage = {
   files: () => files, goToLine, openFile, term,
   setText: (text) => editor.dispatch({ changes: { from: 0, to: editor.state.doc.length, insert: text } }),
   cursorLine: () => editor.state.doc.lineAt(editor.state.selection.main.head).number,
+  editorText: () => editor.state.doc.toString(),
 };

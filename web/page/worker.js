@@ -46,7 +46,15 @@ function flushOutput() {
   if (text) post({ op: "output", text });
 }
 
+// Whether a user program runs (the page's Stop is for it alone), told to the page when it changes.
+let program = false;
+function noteProgram() {
+  const running = M._ferrox_program_running() !== 0;
+  if (running !== program) { program = running; post({ op: "program", running }); }
+}
+
 function setState(next) {
+  noteProgram();
   if (next === state) return;
   state = next;
   const files = next === "running" ? {} : changedFiles();
@@ -66,6 +74,7 @@ function pump() {
   const result = M._ferrox_run(slice);
   const took = performance.now() - start;
   flushOutput();
+  noteProgram();
   if (result === 0) {
     if (took < kSliceMilliseconds / 2) slice = Math.min(slice * 2, 1 << 28);
     else if (took > kSliceMilliseconds * 2) slice = Math.max(1000, slice >> 1);
