@@ -32,6 +32,10 @@ struct CommandLine {
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
+// Where INCLUDE files are looked for: an absolute name as it is; else beside the including file, then
+// in each of `directories`, in order. The language server finds them the same way.
+IncludeResolver fileResolver(const std::vector<std::string>& directories);
+
 // Assembles as the program does: diagnostics to `errors`, the .obj and .lst (and the .lim of --lim)
 // written only when there is no error. Returns the exit status.
 int runAssembler(const CommandLine& command, std::ostream& output, std::ostream& errors);

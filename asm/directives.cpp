@@ -406,6 +406,22 @@ void runConditionalDirective(Pass& pass, const Statement& s) {
     pass.conditions.push_back(c);
 }
 
+std::vector<std::string> directiveNames() {
+    std::vector<std::string> names;
+    for (const Directive& d : kDirectives) names.emplace_back(d.name);
+    for (const ConditionTest& test : kConditionTests) names.emplace_back(test.name);
+    for (const char* name : {"ifdef", "ifndef", "else", "endif", "endc"}) names.emplace_back(name);
+    return names;
+}
+
+std::optional<OperandStyle> directiveOperandStyle(std::string_view mnemonic) {
+    if (const Directive* d = findDirective(mnemonic))
+        return d->operand == OperandUse::None ? std::nullopt : std::optional(operandStyle(d->operand));
+    if (mnemonic == "else" || mnemonic == "endif" || mnemonic == "endc" || !isConditionalDirective(mnemonic))
+        return std::nullopt;
+    return OperandStyle::Expressions;
+}
+
 void runDirective(Pass& pass, const Statement& s) {
     const Directive& d = *findDirective(s.mnemonic);
     const std::string operand =

@@ -58,13 +58,24 @@ std::map<std::string, Mnemonic, std::less<>> buildMnemonics() {
     return table;
 }
 
+const std::map<std::string, Mnemonic, std::less<>>& mnemonics() {
+    static const auto kMnemonics = buildMnemonics();
+    return kMnemonics;
+}
+
 }  // namespace
 
 std::optional<Mnemonic> findMnemonic(std::string_view spelling) {
-    static const auto kMnemonics = buildMnemonics();
+    const auto& kMnemonics = mnemonics();
     const auto it = kMnemonics.find(lowercase(spelling));
     if (it == kMnemonics.end()) return std::nullopt;
     return it->second;
+}
+
+std::vector<std::string> mnemonicSpellings() {
+    std::vector<std::string> spellings;
+    for (const auto& [spelling, mnemonic] : mnemonics()) spellings.push_back(spelling);
+    return spellings;
 }
 
 }  // namespace ferrox::assembler

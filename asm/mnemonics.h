@@ -3,7 +3,9 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/instruction_table.h"
 
@@ -18,5 +20,8 @@ struct Mnemonic {
 
 // Any case; nullopt when it names no instruction.
 std::optional<Mnemonic> findMnemonic(std::string_view spelling);
+
+// Every spelling findMnemonic knows, lowercase, in alphabetical order.
+std::vector<std::string> mnemonicSpellings();
 
 }  // namespace ferrox::assembler

@@ -121,6 +121,11 @@ void assembleLine(Pass& pass, const std::string& file, int number, std::string_v
 bool isDirective(std::string_view mnemonic);
 bool isConditionalDirective(std::string_view mnemonic);
 void runDirective(Pass& pass, const Statement& statement);
+
+// Every directive's name (the IF family's too), lowercase; and how a directive's operand is written,
+// nullopt for one that takes none (what follows it is a comment) or for a name that is no directive.
+std::vector<std::string> directiveNames();
+std::optional<OperandStyle> directiveOperandStyle(std::string_view mnemonic);
 void runConditionalDirective(Pass& pass, const Statement& statement);
 
 }  // namespace ferrox::assembler
