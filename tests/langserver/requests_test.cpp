@@ -153,20 +153,43 @@ TEST_F(ProgramSession, InlayHintsAreTheListingsCycles) {
     EXPECT_EQ(byLine, expected);
 }
 
+struct EditCase {
+    int line, character;
+    const char* inserted;
+    const char* message;
+    int from, to;  // the diagnostic's range on the line
+};
+const EditCase kEdits[] = {
+    {7, 20, "Z", "undefined symbol 'PUTSZ'", 16, 21},   // the operand is the name
+    {6, 22, "X", "undefined symbol 'COUNTX'", 17, 23},  // the name within "#COUNTX"
+    {10, 19, "+", "an offset cannot go with auto-increment or auto-decrement", 16,
+     20},  // no name: the operand
+    {8, 12, "Q", "unknown mnemonic 'DECBQ'", 8, 13},
+};
+
 TEST_F(ProgramSession, DiagnosticsFollowEditsWithTheTokensRange) {
     EXPECT_TRUE(client.diagnostics()[uriOfPath(program)].empty());
-    client.notifyServer(
-        "textDocument/didChange",
-        {{"textDocument", {{"uri", uriOfPath(program)}, {"version", 2}}},
-         {"contentChanges",
-          {{{"range",
-             {{"start", {{"line", 7}, {"character", 19}}}, {"end", {{"line", 7}, {"character", 20}}}}},
-            {"text", "Z"}}}}});
-    const Json list = client.diagnostics()[uriOfPath(program)];
-    ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0]["message"], "undefined symbol 'PUTZ'");
-    EXPECT_EQ(list[0]["range"]["start"], (Json{{"line", 7}, {"character", 16}}));
-    EXPECT_EQ(list[0]["range"]["end"], (Json{{"line", 7}, {"character", 20}}));
+    int version = 2;
+    for (const EditCase& c : kEdits) {
+        const Json at = {{"line", c.line}, {"character", c.character}};
+        auto edit = [&](const char* text, int length) {
+            client.notifyServer(
+                "textDocument/didChange",
+                {{"textDocument", {{"uri", uriOfPath(program)}, {"version", version++}}},
+                 {"contentChanges",
+                  {{{"range",
+                     {{"start", at}, {"end", {{"line", c.line}, {"character", c.character + length}}}}},
+                    {"text", text}}}}});
+        };
+        edit(c.inserted, 0);
+        const Json list = client.diagnostics()[uriOfPath(program)];
+        ASSERT_EQ(list.size(), 1u) << c.message << " " << list.dump();
+        EXPECT_EQ(list[0]["message"], c.message);
+        EXPECT_EQ(list[0]["range"]["start"], (Json{{"line", c.line}, {"character", c.from}})) << c.message;
+        EXPECT_EQ(list[0]["range"]["end"], (Json{{"line", c.line}, {"character", c.to}})) << c.message;
+        edit("", 1);
+        EXPECT_TRUE(client.diagnostics()[uriOfPath(program)].empty()) << "after undoing " << c.message;
+    }
 }
 
 TEST_F(ProgramSession, DiagnosticsWaitForAPauseInTyping) {
