@@ -9,7 +9,7 @@ SANITIZE := build/asan
 FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all run test test-release test-sanitize bench fuzz format clean web bench-web
+.PHONY: all run test test-release test-sanitize bench fuzz format clean web bench-web vscode
 
 all: $(RELEASE)/Makefile
 	cmake --build $(RELEASE) -j $(JOBS)
@@ -40,6 +40,7 @@ bench: all
 	if [ -x $(RELEASE)/ferrox-program-bench ]; then $(RELEASE)/ferrox-program-bench; fi
 	if [ -x $(RELEASE)/ferrox-trace-bench ]; then $(RELEASE)/ferrox-trace-bench; fi
 	if [ -x $(RELEASE)/ferrox-grade-bench ]; then $(RELEASE)/ferrox-grade-bench; fi
+	if [ -x $(RELEASE)/ferrox-langserver-bench ]; then $(RELEASE)/ferrox-langserver-bench; fi
 
 # Each fuzz target for FUZZ_SECONDS seconds with libFuzzer, starting from a copy of its seed corpus.
 fuzz:
@@ -67,6 +68,20 @@ web: $(RELEASE)/Makefile $(WASM)/Makefile web/node_modules/.package-lock.json
 # make bench's mix in headless Chromium and natively, in the same sitting, and their ratio.
 bench-web: all web
 	node web/bench.mjs $(WEB)/index.html $(RELEASE)/ferrox-program-bench
+
+# `make vscode` packs the VS Code extension (editors/vscode/) into build/vscode/ferrox-6809.vsix, offline:
+# the grammar written from the instruction table, the language client bundled from the npm packages of
+# editors/vscode/package-lock.json.
+VSCODE := build/vscode
+
+vscode: $(RELEASE)/Makefile editors/vscode/node_modules/.package-lock.json
+	cmake --build $(RELEASE) --target ferrox-vscode-grammar -j $(JOBS)
+	mkdir -p $(VSCODE)
+	$(RELEASE)/ferrox-vscode-grammar $(VSCODE)/ferrox6809.tmLanguage.json
+	node editors/vscode/build.mjs $(VSCODE)/ferrox6809.tmLanguage.json $(VSCODE)/extension $(VSCODE)/ferrox-6809.vsix
+
+editors/vscode/node_modules/.package-lock.json: editors/vscode/package-lock.json
+	cd editors/vscode && npm ci --no-audit --no-fund
 
 $(WASM)/Makefile:
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WASM) -DCMAKE_BUILD_TYPE=Release -DFERROX_TESTS=OFF

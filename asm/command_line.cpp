@@ -122,6 +122,8 @@ std::string withExtension(const std::string& source, const char* extension) {
     return path.string();
 }
 
+}  // namespace
+
 // Where INCLUDE files are looked for, in order: an absolute name as it is; else beside the including
 // file, then in each -I folder. The one place that decides it.
 IncludeResolver fileResolver(const std::vector<std::string>& directories) {
@@ -141,6 +143,8 @@ IncludeResolver fileResolver(const std::vector<std::string>& directories) {
         return std::nullopt;
     };
 }
+
+namespace {
 
 // "NAME" or "NAME=VALUE", the value an expression of numbers. Returns an error message or "".
 std::string addDefinition(std::vector<Definition>& definitions, const std::string& text) {

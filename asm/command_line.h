@@ -34,6 +34,10 @@ struct CommandLine {
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
+// Where INCLUDE files are looked for: an absolute name as it is; else beside the including file, then
+// in each of `directories`, in order. The language server finds them the same way.
+IncludeResolver fileResolver(const std::vector<std::string>& directories);
+
 // Assembles as the program does: diagnostics to `errors`, the .obj and .lst (and the .lim of --lim)
 // written only when there is no error. On an error, the files an earlier run left under those names are
 // removed (ordinary files only), so that nobody loads an old program taking it for the new one; the

@@ -444,6 +444,14 @@ void runConditionalDirective(Pass& pass, const Statement& s) {
     pass.conditions.push_back(c);
 }
 
+std::optional<OperandStyle> directiveOperandStyle(std::string_view mnemonic) {
+    if (const Directive* d = findDirective(mnemonic))
+        return d->operand == OperandUse::None ? std::nullopt : std::optional(operandStyle(d->operand));
+    if (mnemonic == "else" || mnemonic == "endif" || mnemonic == "endc" || !isConditionalDirective(mnemonic))
+        return std::nullopt;
+    return OperandStyle::Expressions;
+}
+
 void runDirective(Pass& pass, const Statement& s) {
     const Directive& d = *findDirective(s.mnemonic);
     const std::string operand = d.operand == OperandUse::None

@@ -58,21 +58,10 @@ std::string prefix(int number, char origin, const std::optional<int64_t>& value,
     return text;
 }
 
-// "5", "4+1" indexed, "5(6)" with the longer case, "5+4" a push or pull of four bytes.
-std::string cyclesText(const ListingLine& line) {
-    const std::optional<CycleCount> count = cycleCountOf(line.bytes.data(), line.bytes.size());
-    if (!count) return "";
-    std::string text = std::to_string(count->base);
-    if (count->indexed) text += "+" + std::to_string(count->indexed);
-    if (count->stacked) text += "+" + std::to_string(count->stacked);
-    if (count->longer) text += "(" + std::to_string(count->longer) + ")";
-    return text.substr(0, listing::kCyclesWidth);
-}
-
 void appendSourceLine(std::string& out, const ListingLine& line, bool cycles) {
     std::string text = prefix(line.number, line.origin, line.value, line.address);
     if (cycles && line.instruction && !line.value) {
-        const std::string count = cyclesText(line);
+        const std::string count = cyclesText(line.bytes);
         text.replace(listing::kCyclesColumn - 1, count.size(), count);
     }
     text += hexBytes(line.bytes, 0, kBytesOnSourceLine);
@@ -100,6 +89,16 @@ const char* kindName(SymbolKind kind) {
 }
 
 }  // namespace
+
+std::string cyclesText(const std::vector<uint8_t>& bytes) {
+    const std::optional<CycleCount> count = cycleCountOf(bytes.data(), bytes.size());
+    if (!count) return "";
+    std::string text = std::to_string(count->base);
+    if (count->indexed) text += "+" + std::to_string(count->indexed);
+    if (count->stacked) text += "+" + std::to_string(count->stacked);
+    if (count->longer) text += "(" + std::to_string(count->longer) + ")";
+    return text.substr(0, listing::kCyclesWidth);
+}
 
 std::string listingText(const Assembly& assembly, const std::string& sourceName, bool cycles) {
     std::string out;

@@ -21,7 +21,7 @@ struct Mnemonic {
 // Any case; nullopt when it names no instruction.
 std::optional<Mnemonic> findMnemonic(std::string_view spelling);
 
-// Every spelling findMnemonic knows, in lowercase, for suggestions.
+// Every spelling findMnemonic knows, lowercase, in alphabetical order.
 const std::vector<std::string>& mnemonicSpellings();
 
 }  // namespace ferrox::assembler

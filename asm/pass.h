@@ -132,8 +132,12 @@ void assembleLine(Pass& pass, const std::string& file, int number, std::string_v
 // Directives: whether the mnemonic is one, and running it. A directive handles its own label.
 bool isDirective(std::string_view mnemonic);
 bool isConditionalDirective(std::string_view mnemonic);
-std::vector<std::string> directiveNames();  // every spelling of both kinds, for suggestions
 void runDirective(Pass& pass, const Statement& statement);
+
+// Every directive's name (the IF family's too), lowercase, for suggestions and completion; and how a directive's operand is written,
+// nullopt for one that takes none (what follows it is a comment) or for a name that is no directive.
+std::vector<std::string> directiveNames();
+std::optional<OperandStyle> directiveOperandStyle(std::string_view mnemonic);
 void runConditionalDirective(Pass& pass, const Statement& statement);
 
 }  // namespace ferrox::assembler
