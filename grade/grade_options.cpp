@@ -171,11 +171,11 @@ std::string gradeHelpText() {
            "  --feedback DIR     write a page per submission into DIR, its own results, to hand back\n"
            "  --help, --version\n"
            "\n"
-           "Verdicts, by cause: pass; does not assemble; not loaded (ferrox refused the program); no such\n"
-           "start (the session's g names a start the program lacks); runaway (step or time limit); waiting\n"
-           "for input; wrong output; no such name, wrong cells (--cells); trace differs (--trace); ferrox\n"
-           "failure; not graded. Warnings of ferrox-asm are shown, not failed. Exit status: 0 when every\n"
-           "submission passes, 1 when some fail, 2 for a wrong command line, a bad session file or a\n"
+           "Verdicts, by cause: pass; does not assemble; not loaded (ferrox refused the program);\n"
+           "no such start (the session's g names a start the program lacks); runaway (step or time limit);\n"
+           "waiting for input; wrong output; no such name, wrong cells (--cells); trace differs (--trace);\n"
+           "ferrox failure; not graded. Warnings of ferrox-asm are shown, not failed. Exit status: 0 when\n"
+           "every submission passes, 1 when some fail, 2 for a wrong command line, a bad session file or a\n"
            "reference that fails its own sessions.\n";
 }
 

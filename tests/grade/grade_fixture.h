@@ -51,9 +51,11 @@ struct GradeFixture : ::testing::Test {
     }
 };
 
-// The whole class: one submission for each verdict, and the inputs that cannot be graded.
+// The whole class: one submission for each verdict, one that passes with a warning, and the inputs that
+// cannot be graded.
 constexpr const char* kClass =
-    "alice.asm bob carol.asm dave.asm erin.asm frank.asm grace.asm heidi.asm ivan judy kim.asm";
+    "alice.asm bob carol.asm dave.asm erin.asm frank.asm grace.asm heidi.asm ivan judy kim.asm lena.asm "
+    "mike.asm nina.asm olga.asm";
 constexpr const char* kSessions = "--reference stars.asm --session three.txt --session none.txt";
 
 }  // namespace ferrox::testing
