@@ -1,6 +1,5 @@
 #include "grade/csv_report.h"
 
-
 namespace ferrox::grade {
 namespace {
 

@@ -44,8 +44,7 @@ std::string stepLimitPlace(const std::string& transcript, const ProgramListing& 
             const std::size_t from = std::min(source.find_first_not_of(' '), source.size());
             text += " (" + place->second.file + ":" + std::to_string(place->second.line) + ": " +
                     source.substr(from) + ")";
-        }
-        else
+        } else
             text += " (outside the program: in the monitor or memory it did not load)";
         return text;
     }
@@ -139,9 +138,9 @@ CaseResult judgeRun(const GradingSetup& setup, const SessionScript& session, con
     result.got = got.output;
     if (result.verdict != Verdict::Pass) return result;
     if (!setup.cellsOnly) {
-        result.difference =
-            firstDifference(withStartAsWritten(expected.output, session, kProgramName, expected.start),
-                            withStartAsWritten(got.output, session, kProgramName, got.start), setup.comparison);
+        result.difference = firstDifference(
+            withStartAsWritten(expected.output, session, kProgramName, expected.start),
+            withStartAsWritten(got.output, session, kProgramName, got.start), setup.comparison);
         if (result.difference) {
             result.verdict = Verdict::WrongOutput;
             result.detail = differenceText(*result.difference);

@@ -47,7 +47,8 @@ StartCheck checkStart(const ProgramListing& program, const SessionScript& sessio
         return check;
     }
     std::string token = *written;
-    if (placeholder) token.replace(token.find(kStartPlaceholder), std::string(kStartPlaceholder).size(), check.start);
+    if (placeholder)
+        token.replace(token.find(kStartPlaceholder), std::string(kStartPlaceholder).size(), check.start);
     if (readsAsNumber(token)) return check;
     std::string error;
     const bool known = !program.symbols.empty() && addressForToken(program, token, error).has_value();

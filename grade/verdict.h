@@ -44,7 +44,7 @@ struct SubmissionResult {
     Submission submission;
     std::string assemblerMessages;      // ferrox-asm's, as it wrote them
     std::vector<std::string> warnings;  // its warning lines: shown, not a failure by themselves
-    std::vector<CaseResult> cases;  // one per session, in the sessions' order
+    std::vector<CaseResult> cases;      // one per session, in the sessions' order
 };
 
 // A submission passes when every session passes.

@@ -19,48 +19,49 @@ using testing::kSessions;
 TEST_F(GradeFixture, EveryVerdictOfTheClass) {
     const auto graded = grade(std::string(kSessions) + " --cells COUNT " + kClass);
     EXPECT_EQ(graded.status, 1) << graded.errors;
-    EXPECT_EQ(graded.out,
-              "student  three              none               total\n"
-              "alice    pass               pass               2/2\n"
-              "bob      pass               pass               2/2\n"
-              "carol    wrong output       pass               1/2\n"
-              "dave     does not assemble  does not assemble  0/2\n"
-              "erin     runaway            pass               1/2\n"
-              "frank    waiting for input  waiting for input  0/2\n"
-              "grace    ferrox failure     ferrox failure     0/2\n"
-              "heidi    pass               pass               2/2\n"
-              "ivan     not graded         not graded         0/2\n"
-              "judy     not graded         not graded         0/2\n"
-              "kim      wrong cells        pass               1/2\n"
-              "lena     not loaded         not loaded         0/2\n"
-              "mike     no such start      no such start      0/2\n"
-              "nina     no such name       no such name       0/2\n"
-              "olga     pass               pass               2/2\n"
-              "carol, three: wrong output: expected line 5 \"***\", got line 5 \"****\"\n"
-              "dave: does not assemble: dave.asm:13: error: undefined symbol 'CUONT'\n"
-              "erin, three: runaway: stopped at the step limit, at 101a (erin.asm:15: LOOP    LDA     #'*')\n"
-              "frank, three: waiting for input: the session ended while the program waited for a line\n"
-              "frank, none: waiting for input: the session ended while the program waited for a line\n"
-              "grace, three: ferrox failure: ferrox ended by signal 11\n"
-              "grace, none: ferrox failure: ferrox ended by signal 11\n"
-              "ivan: not graded: folder ivan holds 2 .asm files; leave only the one to grade\n"
-              "judy: not graded: folder judy holds no .asm file\n"
-              "kim, three: wrong cells: memory: expected COUNT: 03, got COUNT: 00\n"
-              "lena: lena.asm:4: warning: no ORG: the code starts at $0000, in the monitor's memory; programs "
-              "for the board start at USERRAM ($1000)\n"
-              "lena, three: not loaded: \"prog.obj\" not loaded: it has bytes at 0000, in the monitor's memory "
-              "0000-0fff (put it at 1000 or above with ORG).\n"
-              "lena, none: not loaded: \"prog.obj\" not loaded: it has bytes at 0000, in the monitor's memory "
-              "0000-0fff (put it at 1000 or above with ORG).\n"
-              "mike, three: no such start: the session's g START: unknown symbol 'START'; the program's END "
-              "line gives 1011 (MAIN) (g {start} in the session starts any program there)\n"
-              "mike, none: no such start: the session's g START: unknown symbol 'START'; the program's END "
-              "line gives 1011 (MAIN) (g {start} in the session starts any program there)\n"
-              "nina, three: no such name: --cells COUNT: unknown symbol 'COUNT' (the program does not define "
-              "it)\n"
-              "nina, none: no such name: --cells COUNT: unknown symbol 'COUNT' (the program does not define "
-              "it)\n"
-              "olga: olga.asm:25: warning: value 511 ($1ff) truncated to 8 bits: $ff\n");
+    EXPECT_EQ(
+        graded.out,
+        "student  three              none               total\n"
+        "alice    pass               pass               2/2\n"
+        "bob      pass               pass               2/2\n"
+        "carol    wrong output       pass               1/2\n"
+        "dave     does not assemble  does not assemble  0/2\n"
+        "erin     runaway            pass               1/2\n"
+        "frank    waiting for input  waiting for input  0/2\n"
+        "grace    ferrox failure     ferrox failure     0/2\n"
+        "heidi    pass               pass               2/2\n"
+        "ivan     not graded         not graded         0/2\n"
+        "judy     not graded         not graded         0/2\n"
+        "kim      wrong cells        pass               1/2\n"
+        "lena     not loaded         not loaded         0/2\n"
+        "mike     no such start      no such start      0/2\n"
+        "nina     no such name       no such name       0/2\n"
+        "olga     pass               pass               2/2\n"
+        "carol, three: wrong output: expected line 5 \"***\", got line 5 \"****\"\n"
+        "dave: does not assemble: dave.asm:13: error: undefined symbol 'CUONT'\n"
+        "erin, three: runaway: stopped at the step limit, at 101a (erin.asm:15: LOOP    LDA     #'*')\n"
+        "frank, three: waiting for input: the session ended while the program waited for a line\n"
+        "frank, none: waiting for input: the session ended while the program waited for a line\n"
+        "grace, three: ferrox failure: ferrox ended by signal 11\n"
+        "grace, none: ferrox failure: ferrox ended by signal 11\n"
+        "ivan: not graded: folder ivan holds 2 .asm files; leave only the one to grade\n"
+        "judy: not graded: folder judy holds no .asm file\n"
+        "kim, three: wrong cells: memory: expected COUNT: 03, got COUNT: 00\n"
+        "lena: lena.asm:4: warning: no ORG: the code starts at $0000, in the monitor's memory; programs "
+        "for the board start at USERRAM ($1000)\n"
+        "lena, three: not loaded: \"prog.obj\" not loaded: it has bytes at 0000, in the monitor's memory "
+        "0000-0fff (put it at 1000 or above with ORG).\n"
+        "lena, none: not loaded: \"prog.obj\" not loaded: it has bytes at 0000, in the monitor's memory "
+        "0000-0fff (put it at 1000 or above with ORG).\n"
+        "mike, three: no such start: the session's g START: unknown symbol 'START'; the program's END "
+        "line gives 1011 (MAIN) (g {start} in the session starts any program there)\n"
+        "mike, none: no such start: the session's g START: unknown symbol 'START'; the program's END "
+        "line gives 1011 (MAIN) (g {start} in the session starts any program there)\n"
+        "nina, three: no such name: --cells COUNT: unknown symbol 'COUNT' (the program does not define "
+        "it)\n"
+        "nina, none: no such name: --cells COUNT: unknown symbol 'COUNT' (the program does not define "
+        "it)\n"
+        "olga: olga.asm:25: warning: value 511 ($1ff) truncated to 8 bits: $ff\n");
     EXPECT_EQ(graded.errors,
               "ferrox-grade: folder ivan holds 2 .asm files; leave only the one to grade\n"
               "ferrox-grade: folder judy holds no .asm file\n")
@@ -109,12 +110,15 @@ const ModeCase kModes[] = {
     {"--trace: a wrong output is still wrong output", "--trace", "carol.asm", 1,
      "carol, three: wrong output: expected line "},
     {"oscar's capitals fail by default", "", "oscar.asm", 1,
-     "oscar, three: wrong output: expected line 4 \"how many stars? 3\", got line 4 \"How Many  stars? 3\"\n"},
+     "oscar, three: wrong output: expected line 4 \"how many stars? 3\", got line 4 \"How Many  stars? "
+     "3\"\n"},
     {"--loose passes them", "--loose", "oscar.asm", 0, "oscar    pass   pass  2/2\n"},
-    {"--ignore leaves pat's own line out: her first difference is a line further down", "--ignore '^\\(stars by'",
-     "pat.asm", 1, "pat, three: wrong output: expected line 5 \"***\", got line 6 \"****\"\n"},
+    {"--ignore leaves pat's own line out: her first difference is a line further down",
+     "--ignore '^\\(stars by'", "pat.asm", 1,
+     "pat, three: wrong output: expected line 5 \"***\", got line 6 \"****\"\n"},
     {"no such start for a session's g START", "", "mike.asm", 1,
-     "mike, three: no such start: the session's g START: unknown symbol 'START'; the program's END line gives "
+     "mike, three: no such start: the session's g START: unknown symbol 'START'; the program's END line "
+     "gives "
      "1011 (MAIN) (g {start} in the session starts any program there)\n"},
     {"the step limit names where erin was", "", "erin.asm", 1,
      "erin, three: runaway: stopped at the step limit, at 101a (erin.asm:15: LOOP    LDA     #'*')\n"},
@@ -142,7 +146,8 @@ const ModeCase kStarts[] = {
 TEST_F(GradeFixture, StartPlaceholder) {
     for (const ModeCase& c : kStarts) {
         SCOPED_TRACE(c.what);
-        const auto graded = grade("--reference stars.asm --session start.txt " + c.options + " " + c.submissions);
+        const auto graded =
+            grade("--reference stars.asm --session start.txt " + c.options + " " + c.submissions);
         EXPECT_EQ(graded.status, c.status) << graded.out << graded.errors;
         EXPECT_NE(graded.out.find(c.line), std::string::npos) << graded.out << graded.errors;
     }
@@ -181,7 +186,8 @@ const BadInputCase kBadInputs[] = {
      "the program waited for a line)\n",
      false},
     {"a reference that its session cannot start", "--reference mike.asm --session three.txt alice.asm", 2,
-     "ferrox-grade: the reference mike.asm fails session three: no such start (the session's g START: unknown "
+     "ferrox-grade: the reference mike.asm fails session three: no such start (the session's g START: "
+     "unknown "
      "symbol 'START'; the program's END line gives 1011 (MAIN) (g {start} in the session starts any program "
      "there))\n",
      false},
@@ -230,8 +236,8 @@ TEST_F(GradeFixture, CsvFileReadBack) {
     const auto graded = grade(std::string(kSessions) + " --csv '" + temporary.file("grades.csv") +
                               "' alice.asm bob carol.asm dave.asm lena.asm");
     EXPECT_EQ(graded.status, 1);
-    EXPECT_EQ(std::system(("python3 '" FERROX_CLASS_FOLDER "/../read_grades.py' '" + temporary.file("grades.csv") +
-                           "' > '" + temporary.file("read.out") + "' 2>&1")
+    EXPECT_EQ(std::system(("python3 '" FERROX_CLASS_FOLDER "/../read_grades.py' '" +
+                           temporary.file("grades.csv") + "' > '" + temporary.file("read.out") + "' 2>&1")
                               .c_str()),
               0)
         << temporary.read("read.out");
@@ -250,9 +256,13 @@ TEST_F(GradeFixture, CsvFileReadBack) {
               "carol|carol.asm|none|pass||1|2|0\n"
               "dave|dave.asm|three|does not assemble|dave.asm:13: error: undefined symbol 'CUONT'|0|2|0\n"
               "dave|dave.asm|none|does not assemble|dave.asm:13: error: undefined symbol 'CUONT'|0|2|0\n"
-              "lena|lena.asm|three|not loaded|" + notLoaded + "|0|2|1\n"
-              "lena|lena.asm|none|not loaded|" + notLoaded + "|0|2|1\n"
-              "passed in all: 5\n");
+              "lena|lena.asm|three|not loaded|" +
+                  notLoaded +
+                  "|0|2|1\n"
+                  "lena|lena.asm|none|not loaded|" +
+                  notLoaded +
+                  "|0|2|1\n"
+                  "passed in all: 5\n");
     EXPECT_NE(graded.out.find("lena: " + noOrg + "\n"), std::string::npos) << graded.out;
 }
 
@@ -262,10 +272,10 @@ TEST_F(GradeFixture, FeedbackPagesOnePerSubmission) {
     std::filesystem::create_directories(folder / "b");
     std::filesystem::copy_file(FERROX_CLASS_FOLDER "/carol.asm", folder / "a/amy.asm");
     std::filesystem::copy_file(FERROX_CLASS_FOLDER "/lena.asm", folder / "b/amy.asm");
-    const std::string in = std::string(" '") + (folder / "a/amy.asm").string() + "' '" +
-                           (folder / "b/amy.asm").string() + "'";
-    const auto graded = grade(std::string(kSessions) + " --feedback '" + temporary.file("back") + "' --csv '" +
-                              temporary.file("grades.csv") + "'" + in + " alice.asm");
+    const std::string in =
+        std::string(" '") + (folder / "a/amy.asm").string() + "' '" + (folder / "b/amy.asm").string() + "'";
+    const auto graded = grade(std::string(kSessions) + " --feedback '" + temporary.file("back") +
+                              "' --csv '" + temporary.file("grades.csv") + "'" + in + " alice.asm");
     EXPECT_EQ(graded.status, 1) << graded.errors;
     std::vector<std::string> pages;
     for (const auto& entry : std::filesystem::directory_iterator(folder / "back"))
@@ -289,9 +299,9 @@ TEST_F(GradeFixture, FeedbackPagesOnePerSubmission) {
 TEST_F(GradeFixture, HelpAndVersion) {
     const auto help = grade("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* mentioned : {"--reference", "--session", "{prog}", "{start}", "--start", "--exact", "--loose",
-                                  "--ignore", "--cells", "--trace", "-j N", "--csv", "--html", "--feedback",
-                                  "not loaded", "no such start", "Exit status"})
+    for (const char* mentioned : {"--reference", "--session", "{prog}", "{start}", "--start", "--exact",
+                                  "--loose", "--ignore", "--cells", "--trace", "-j N", "--csv", "--html",
+                                  "--feedback", "not loaded", "no such start", "Exit status"})
         EXPECT_NE(help.out.find(mentioned), std::string::npos) << mentioned;
     EXPECT_EQ(grade("--version").out, "ferrox-grade 1.0\n");
 }

@@ -87,7 +87,8 @@ TEST(GradeOptions, Mistakes) {
         {kNeeded + "--ignore", "--ignore needs a value"},
         {kNeeded + "--ignore a(b", "--ignore a(b: not a regular expression"},
         {kNeeded + "--start 1000", "--start 1000: not a name (a letter or _, then letters, digits and _)"},
-        {kNeeded + "--start MAIN+2", "--start MAIN+2: not a name (a letter or _, then letters, digits and _)"},
+        {kNeeded + "--start MAIN+2",
+         "--start MAIN+2: not a name (a letter or _, then letters, digits and _)"},
         {kNeeded + "--feedback", "--feedback needs a value"},
     };
     for (const Case& c : kCases) {

@@ -107,12 +107,14 @@ TEST_F(ReportPageTest, TheClassInChromium) {
     EXPECT_EQ(shown["patDetail"], "expected line 5 \"***\", got line 6 \"****\"");
     EXPECT_EQ(shown["patExpectedMarked"], "5***");
     EXPECT_EQ(shown["patGotMarked"], "6****");
-    EXPECT_EQ(shown["lenaDetail"],
-              "\"prog.obj\" not loaded: it has bytes at 0000, in the monitor's memory 0000-0fff (put it at 1000 "
-              "or above with ORG).");
-    EXPECT_EQ(shown["lenaWarnings"],
-              "true:lena.asm:4: warning: no ORG: the code starts at $0000, in the monitor's memory; programs for "
-              "the board start at USERRAM ($1000)");
+    EXPECT_EQ(
+        shown["lenaDetail"],
+        "\"prog.obj\" not loaded: it has bytes at 0000, in the monitor's memory 0000-0fff (put it at 1000 "
+        "or above with ORG).");
+    EXPECT_EQ(
+        shown["lenaWarnings"],
+        "true:lena.asm:4: warning: no ORG: the code starts at $0000, in the monitor's memory; programs for "
+        "the board start at USERRAM ($1000)");
     EXPECT_EQ(shown["olgaWarnings"], "olga.asm:25: warning: value 511 ($1ff) truncated to 8 bits: $ff");
     EXPECT_EQ(shown["erinDetail"], "stopped at the step limit, at 101a (erin.asm:15: LOOP    LDA     #'*')");
     EXPECT_EQ(shown["mikeDetail"],

@@ -45,10 +45,8 @@ TEST(SessionInput, StartReplaced) {
 
 TEST(SessionStart, TheFirstGsAddress) {
     const std::pair<std::string, std::optional<std::string>> kCases[] = {
-        {"S {prog}.obj\ng START\ng OTHER\n", "START"},
-        {"S {prog}.obj\n  g   {start}  \n", "{start}"},
-        {"S {prog}.obj\ngo\ng 1000\n", "1000"},
-        {"S {prog}.obj\ng\n", std::nullopt},
+        {"S {prog}.obj\ng START\ng OTHER\n", "START"}, {"S {prog}.obj\n  g   {start}  \n", "{start}"},
+        {"S {prog}.obj\ngo\ng 1000\n", "1000"},        {"S {prog}.obj\ng\n", std::nullopt},
         {"S {prog}.obj\nd 1000\n", std::nullopt},
     };
     for (const auto& [text, start] : kCases) EXPECT_EQ(sessionStart({"s", text}), start) << text;
@@ -60,7 +58,8 @@ TEST(WithStartAsWritten, EchoedLinesOnly) {
     EXPECT_EQ(withStartAsWritten("ferrox\n> S prog.obj\n> g 1011\nhow many? 3\n1011\n> Q\n", session, "prog",
                                  "1011"),
               "ferrox\n> S prog.obj\n> g {start}\nhow many? 3\n1011\n> Q\n");
-    EXPECT_EQ(withStartAsWritten("> g 1000", session, "prog", "1000"), "> g {start}") << "no last newline kept";
+    EXPECT_EQ(withStartAsWritten("> g 1000", session, "prog", "1000"), "> g {start}")
+        << "no last newline kept";
     EXPECT_EQ(withStartAsWritten("> g 1000\n", {"s", "S {prog}.obj\ng START\n"}, "prog", "1000"),
               "> g 1000\n")
         << "no {start} in the session: nothing changes";
