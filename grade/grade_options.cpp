@@ -66,7 +66,6 @@ std::optional<GradeOptions> parseGradeOptions(const std::vector<std::string>& ar
                 error = "--ignore " + *v + ": not a regular expression";
                 return std::nullopt;
             }
-            o.ignorePattern = *v;
         } else if (a == "--start") {
             const auto v = value();
             if (!v) return std::nullopt;

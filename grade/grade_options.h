@@ -22,8 +22,7 @@ struct GradeOptions {
     std::vector<std::string> submissions;
     Comparison comparison = Comparison::FromFirstRun;
     bool loose = false;
-    std::string ignorePattern;  // --ignore, as given
-    std::optional<std::regex> ignore;
+    std::optional<std::regex> ignore;  // --ignore
     std::string startName;
     std::vector<CellRange> cells;
     bool cellsOnly = false;

@@ -54,8 +54,9 @@ StartCheck checkStart(const ProgramListing& program, const SessionScript& sessio
     const bool known = !program.symbols.empty() && addressForToken(program, token, error).has_value();
     if (known) return check;
     if (error.empty()) error = "unknown symbol '" + token + "'";  // a program without names
-    check.problem = said + error + "; the program's END line gives " + endLineStart(program) +
-                    (placeholder ? "" : " (g {start} in the session starts any program there)");
+    check.problem =
+        said + error + "; the program's END line gives " + endLineStart(program) +
+        (placeholder || !program.start ? "" : " (g {start} in the session starts any program there)");
     return check;
 }
 
