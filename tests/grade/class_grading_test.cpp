@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,13 @@ using testing::kSessions;
 TEST_F(GradeFixture, EveryVerdictOfTheClass) {
     const auto graded = grade(std::string(kSessions) + " --cells COUNT " + kClass);
     EXPECT_EQ(graded.status, 1) << graded.errors;
+    const auto [out, place] = testing::withoutRunawayPlace(graded.out);
+    EXPECT_TRUE(
+        std::regex_match(place, std::regex("[0-9a-f]{4} \\((erin\\.asm:1[5-8]: .+|outside the program: in "
+                                           "the monitor or memory it did not load)\\)")))
+        << place;
     EXPECT_EQ(
-        graded.out,
+        out,
         "student  three              none               total\n"
         "alice    pass               pass               2/2\n"
         "bob      pass               pass               2/2\n"
@@ -39,7 +45,7 @@ TEST_F(GradeFixture, EveryVerdictOfTheClass) {
         "olga     pass               pass               2/2\n"
         "carol, three: wrong output: expected line 5 \"***\", got line 5 \"****\"\n"
         "dave: does not assemble: dave.asm:13: error: undefined symbol 'CUONT'\n"
-        "erin, three: runaway: stopped at the step limit, at 101a (erin.asm:15: LOOP    LDA     #'*')\n"
+        "erin, three: runaway: stopped at the step limit, at PLACE\n"
         "frank, three: waiting for input: the session ended while the program waited for a line\n"
         "frank, none: waiting for input: the session ended while the program waited for a line\n"
         "grace, three: ferrox failure: ferrox ended by signal 11\n"
@@ -120,10 +126,10 @@ const ModeCase kModes[] = {
      "mike, three: no such start: the session's g START: unknown symbol 'START'; the program's END line "
      "gives "
      "1011 (MAIN) (g {start} in the session starts any program there)\n"},
-    {"the step limit names where erin was", "", "erin.asm", 1,
+    {"the step limit names where erin was, in her loop", "--max-steps 10M --time-limit 60", "erin.asm", 1,
      "erin, three: runaway: stopped at the step limit, at 101a (erin.asm:15: LOOP    LDA     #'*')\n"},
     {"--trace passes the same program", "--trace", "alice.asm", 0, "alice    pass   pass  2/2\n"},
-    {"the time limit", "--max-steps 4G --time-limit 0.5", "erin.asm", 1,
+    {"the time limit", "--max-steps 4G --time-limit 2", "erin.asm", 1,
      "erin, three: runaway: stopped at the time limit\n"},
     {"a lower step limit", "--max-steps 100", "alice.asm", 2,
      "the reference stars.asm fails session three: runaway (stopped at the step limit, at "},

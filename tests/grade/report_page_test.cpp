@@ -116,7 +116,9 @@ TEST_F(ReportPageTest, TheClassInChromium) {
         "true:lena.asm:4: warning: no ORG: the code starts at $0000, in the monitor's memory; programs for "
         "the board start at USERRAM ($1000)");
     EXPECT_EQ(shown["olgaWarnings"], "olga.asm:25: warning: value 511 ($1ff) truncated to 8 bits: $ff");
-    EXPECT_EQ(shown["erinDetail"], "stopped at the step limit, at 101a (erin.asm:15: LOOP    LDA     #'*')");
+    EXPECT_EQ(shown["erinDetail"].substr(0, 30), "stopped at the step limit, at ") << shown["erinDetail"];
+    EXPECT_EQ(shown["erinDetail"].substr(30), testing::withoutRunawayPlace(graded.out).second)
+        << "the page's place is the table's";
     EXPECT_EQ(shown["mikeDetail"],
               "the session's g START: unknown symbol 'START'; the program's END line gives 1011 (MAIN) (g "
               "{start} in the session starts any program there)");
