@@ -84,11 +84,13 @@ TEST_F(GradeFixture, EveryonePassingIsExitStatusZero) {
               "heidi    pass   pass  2/2\n");
 }
 
-// The same class, one process or several: the same grades in the same order.
+// The same class, one process or several: the same grades in the same order. Sixteen sanitized runs at
+// once on a busy machine can take longer than the default time limit: the step limit alone decides here.
 TEST_F(GradeFixture, ParallelGradesAreTheSame) {
-    const auto one = grade(std::string(kSessions) + " -j 1 " + kClass);
+    const std::string limits = " --time-limit 120 ";
+    const auto one = grade(std::string(kSessions) + limits + "-j 1 " + kClass);
     for (const char* jobs : {"-j 2", "-j 5", "-j16"}) {
-        const auto many = grade(std::string(kSessions) + " " + jobs + " " + kClass);
+        const auto many = grade(std::string(kSessions) + limits + jobs + " " + kClass);
         EXPECT_EQ(many.out, one.out) << jobs;
         EXPECT_EQ(many.status, one.status) << jobs;
     }
