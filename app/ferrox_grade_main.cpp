@@ -52,6 +52,24 @@ bool writeFile(const std::string& name, const std::string& text) {
     return false;
 }
 
+// One page per submission in `folder` (made when missing), to hand back.
+bool writeFeedback(const std::string& folder, const std::vector<SessionScript>& sessions,
+                   const std::vector<SubmissionResult>& results) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!std::filesystem::is_directory(folder, ec)) {
+        std::cerr << "ferrox-grade: cannot make the folder " << folder << "\n";
+        return false;
+    }
+    const std::vector<std::string> names = feedbackFileNames(results);
+    bool written = true;
+    for (std::size_t i = 0; i < results.size(); ++i)
+        written = writeFile((std::filesystem::path(folder) / names[i]).string(),
+                            feedbackPage(sessions, results[i])) &&
+                  written;
+    return written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,7 +93,8 @@ int main(int argc, char** argv) {
         return kError;
     }
     setup.tools = *tools;
-    setup.comparison = options->comparison;
+    setup.comparison = {options->comparison, options->loose, options->ignore};
+    setup.startName = options->startName;
     setup.cells = options->cells;
     setup.cellsOnly = options->cellsOnly;
     setup.trace = options->trace;
@@ -138,6 +157,8 @@ int main(int argc, char** argv) {
     if (!options->htmlFile.empty())
         written =
             writeFile(options->htmlFile, htmlReport(options->reference, setup.sessions, results)) && written;
+    if (!options->feedbackFolder.empty())
+        written = writeFeedback(options->feedbackFolder, setup.sessions, results) && written;
 
     if (sessionsBad || !written) return kError;
     for (const SubmissionResult& r : results)

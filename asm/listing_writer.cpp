@@ -115,7 +115,8 @@ std::string listingText(const Assembly& assembly, const std::string& sourceName,
     int errors = 0, warnings = 0;
     for (const Diagnostic& d : assembly.diagnostics) (d.severity == Severity::Error ? errors : warnings)++;
     appendLine(out, "* " + std::to_string(errors) + " errors, " + std::to_string(warnings) + " warnings");
-    if (assembly.start) appendLine(out, "* start address " + hex::text(*assembly.start, 4));
+    if (assembly.start)
+        appendLine(out, std::string(listing::kStartAddressNote) + hex::text(*assembly.start, 4));
     appendLine(out, std::string(listing::kSymbolsHeading));
     for (const auto& [name, symbol] : assembly.symbols)
         appendLine(out, listing::symbolLine(name, uint16_t(symbol.value & 0xFFFF), kindName(symbol.kind)));

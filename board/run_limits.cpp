@@ -1,5 +1,7 @@
 #include "board/run_limits.h"
 
+#include "core/hex_text.h"
+
 namespace ferrox {
 namespace {
 
@@ -19,8 +21,9 @@ void reportLogLimit(Board& board) {
 
 void reportStepLimit(Board& board) {
     const uint64_t steps = board.settings.maxSteps;
+    // Where it stopped, for a grader that names the runaway's source line.
     freshLine(board) << "Stopped after " << steps << (steps == 1 ? " instruction" : " instructions")
-                     << " (FERROX_MAX_STEPS).\n";
+                     << " (FERROX_MAX_STEPS), at " << hex::text(board.machine.cpu.PC, 4) << ".\n";
 }
 
 void reportInputEndedInProgram(Board& board) {

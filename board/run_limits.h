@@ -10,7 +10,8 @@ namespace ferrox {
 // The log has just been closed at its size limit: one console line; the program goes on untraced.
 void reportLogLimit(Board& board);
 
-// The run has executed FERROX_MAX_STEPS instructions: one console line; the run then ends as Q does.
+// The run has executed FERROX_MAX_STEPS instructions: one console line, with the PC it stopped at; the
+// run then ends as Q does.
 void reportStepLimit(Board& board);
 
 // The input has ended while a running program waited for its line: one console line; the run ends.

@@ -18,6 +18,7 @@
 //   * ferrox-asm listing of FILE[ (options)]
 //   * include FILE      ... the included file's lines, numbered from 1 ...
 //   * end of FILE
+//   * start address hhhh     (END's operand, when it has one)
 //   * symbols
 //   *   NAME                hhhh  label|equ|set
 #pragma once
@@ -74,6 +75,7 @@ constexpr std::string_view sourceText(std::string_view line) {
 inline constexpr std::string_view kTitle = "* ferrox-asm listing of ";
 inline constexpr std::string_view kIncludeNote = "include ";  // after "* "
 inline constexpr std::string_view kEndOfNote = "end of ";
+inline constexpr std::string_view kStartAddressNote = "* start address ";
 inline constexpr std::string_view kSymbolsHeading = "* symbols";
 inline constexpr std::string_view kSymbolIndent = "*   ";
 inline constexpr std::size_t kSymbolValueColumn = 25;  // after a name of up to 20 characters

@@ -37,6 +37,9 @@ ProgramListing readProgramListing(std::istream& in) {
         }
         if (text == listing::kSymbolsHeading) {
             inSymbols = true;
+        } else if (text.starts_with(listing::kStartAddressNote)) {
+            if (const auto start = hex::value(text.substr(listing::kStartAddressNote.size())))
+                program.start = uint16_t(*start);
         } else if (text.starts_with(listing::kTitle)) {
             std::string_view name = text.substr(listing::kTitle.size());
             name = name.substr(0, name.find(" ("));  // options follow the name

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <istream>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +22,7 @@ struct ProgramListing {
     std::map<std::string, uint16_t> symbols;           // every name, spelt as the source spells it
     std::multimap<uint16_t, std::string> labels;       // the names that label an address of the program
     std::unordered_map<uint16_t, SourcePlace> places;  // the first source line of each address
+    std::optional<uint16_t> start;                     // where END says the program starts
 };
 
 // Reads a listing as ferrox-asm writes it (formats/listing_columns.h). A listing without a symbol table

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "grade/judgement.h"
+#include "grade/program_start.h"
 
 namespace ferrox::grade {
 namespace {
@@ -22,12 +23,22 @@ std::optional<ReferenceRuns> runReference(const GradingSetup& setup, const std::
         return std::nullopt;
     }
     ReferenceRuns reference;
+    const ProgramListing program = readListingFile(listingFile(folder));
     for (std::size_t i = 0; i < setup.sessions.size(); ++i) {
         const SessionScript& session = setup.sessions[i];
-        SessionRun run = runSession(setup, session, folder, logName(i));
         const std::string failing = "the reference " + source + " fails session " + session.name + ": ";
-        if (const auto end = abnormalEnd(run.process)) {
+        const StartCheck start = checkStart(program, session, setup.startName);
+        if (!start.problem.empty()) {
+            error = failing + "no such start (" + start.problem + ")";
+            return std::nullopt;
+        }
+        SessionRun run = runSession(setup, session, folder, logName(i), start.start);
+        if (const auto end = abnormalEnd(run.process, program)) {
             error = failing + std::string(verdictName(end->verdict)) + " (" + end->detail + ")";
+            return std::nullopt;
+        }
+        if (const auto reason = notLoadedReason(run.output)) {
+            error = failing + "not loaded (" + *reason + ")";
             return std::nullopt;
         }
         if (run.cells.find("??") != std::string::npos) {
@@ -45,7 +56,7 @@ std::optional<ReferenceRuns> runReference(const GradingSetup& setup, const std::
 
 SubmissionResult gradeSubmission(const GradingSetup& setup, const ReferenceRuns& reference,
                                  const Submission& submission, const std::string& folder) {
-    SubmissionResult result{submission, "", {}};
+    SubmissionResult result{submission, "", {}, {}};
     CaseResult notGraded;
     notGraded.detail = submission.error;
     if (!submission.error.empty()) {
@@ -54,6 +65,7 @@ SubmissionResult gradeSubmission(const GradingSetup& setup, const ReferenceRuns&
     }
     const Assembly assembly = assembleProgram(setup, submission.source, folder);
     result.assemblerMessages = assembly.messages;
+    result.warnings = assembly.warnings;
     if (!assembly.assembled) {
         CaseResult failed;
         failed.verdict = Verdict::DoesNotAssemble;
@@ -61,9 +73,20 @@ SubmissionResult gradeSubmission(const GradingSetup& setup, const ReferenceRuns&
         result.cases.assign(setup.sessions.size(), failed);
         return result;
     }
+    const ProgramListing program = readListingFile(listingFile(folder));
     for (std::size_t i = 0; i < setup.sessions.size(); ++i) {
-        const SessionRun run = runSession(setup, setup.sessions[i], folder, logName(i));
-        result.cases.push_back(judgeRun(setup, reference.runs[i], run));
+        const SessionScript& session = setup.sessions[i];
+        const StartCheck start = checkStart(program, session, setup.startName);
+        if (start.problem.empty() || !start.start.empty() || !usesStartPlaceholder(session)) {
+            const SessionRun run = runSession(setup, session, folder, logName(i), start.start);
+            result.cases.push_back(judgeRun(setup, session, reference.runs[i], run, program, start.problem));
+        } else {  // {start} stands for nothing: there is no run to show
+            CaseResult noStart;
+            noStart.verdict = Verdict::NoSuchStart;
+            noStart.detail = start.problem;
+            noStart.expected = reference.runs[i].output;
+            result.cases.push_back(noStart);
+        }
     }
     return result;
 }

@@ -1,7 +1,5 @@
 #include "grade/csv_report.h"
 
-#include "grade/result_table.h"
-
 namespace ferrox::grade {
 namespace {
 
@@ -16,12 +14,17 @@ std::string field(const std::string& text) {
 
 std::string csvReport(const std::vector<SessionScript>& sessions,
                       const std::vector<SubmissionResult>& results) {
-    std::string csv = "student,session,verdict,detail,total\r\n";
-    for (const SubmissionResult& r : results)
+    std::string csv = "student,path,session,verdict,detail,passed,sessions,warnings\r\n";
+    for (const SubmissionResult& r : results) {
+        const std::string path = r.submission.source.empty() ? r.submission.path : r.submission.source;
+        // The totals as two numbers: "2/3" would become a date in a spreadsheet.
+        const std::string totals = std::to_string(passedCount(r)) + "," + std::to_string(r.cases.size()) +
+                                   "," + std::to_string(r.warnings.size());
         for (std::size_t i = 0; i < r.cases.size() && i < sessions.size(); ++i)
-            csv += field(r.submission.student) + "," + field(sessions[i].name) + "," +
+            csv += field(r.submission.student) + "," + field(path) + "," + field(sessions[i].name) + "," +
                    field(std::string(verdictName(r.cases[i].verdict))) + "," + field(r.cases[i].detail) +
-                   "," + field(totalText(r)) + "\r\n";
+                   "," + totals + "\r\n";
+    }
     return csv;
 }
 

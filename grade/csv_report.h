@@ -9,7 +9,9 @@
 
 namespace ferrox::grade {
 
-// Columns: student, session, verdict, detail, then the submission's total.
+// Columns: student, path (the .asm graded, or what the teacher gave when there is none), session,
+// verdict, detail, then the submission's sessions passed, sessions in all and ferrox-asm's warnings,
+// each a number.
 std::string csvReport(const std::vector<SessionScript>& sessions,
                       const std::vector<SubmissionResult>& results);
 

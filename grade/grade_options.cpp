@@ -1,5 +1,7 @@
 #include "grade/grade_options.h"
 
+#include <cctype>
+
 #include "board/settings.h"
 
 namespace ferrox::grade {
@@ -26,6 +28,14 @@ std::optional<std::chrono::milliseconds> seconds(const std::string& text) {
     return std::chrono::milliseconds(ms);
 }
 
+// A label as the program would write it: what ferrox can look up after S.
+bool isStartName(const std::string& text) {
+    if (text.empty() || !(std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_')) return false;
+    for (char c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    return true;
+}
+
 }  // namespace
 
 std::optional<GradeOptions> parseGradeOptions(const std::vector<std::string>& arguments, std::string& error) {
@@ -43,9 +53,29 @@ std::optional<GradeOptions> parseGradeOptions(const std::vector<std::string>& ar
             o.version = true;
         } else if (a == "--exact") {
             o.comparison = Comparison::Exact;
+        } else if (a == "--loose") {
+            o.loose = true;
         } else if (a == "--trace") {
             o.trace = true;
-        } else if (a == "--reference" || a == "--session" || a == "--csv" || a == "--html" || a == "-I") {
+        } else if (a == "--ignore") {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            try {
+                o.ignore = std::regex(*v, std::regex::ECMAScript);
+            } catch (const std::regex_error&) {
+                error = "--ignore " + *v + ": not a regular expression";
+                return std::nullopt;
+            }
+        } else if (a == "--start") {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            if (!isStartName(*v)) {
+                error = "--start " + *v + ": not a name (a letter or _, then letters, digits and _)";
+                return std::nullopt;
+            }
+            o.startName = *v;
+        } else if (a == "--reference" || a == "--session" || a == "--csv" || a == "--html" || a == "-I" ||
+                   a == "--feedback") {
             const auto v = value();
             if (!v) return std::nullopt;
             if (a == "--reference") {
@@ -58,6 +88,7 @@ std::optional<GradeOptions> parseGradeOptions(const std::vector<std::string>& ar
             if (a == "--session") o.sessions.push_back(*v);
             if (a == "--csv") o.csvFile = *v;
             if (a == "--html") o.htmlFile = *v;
+            if (a == "--feedback") o.feedbackFolder = *v;
             if (a == "-I") o.includeFolders.push_back(*v);
         } else if (a == "--cells" || a == "--cells-only") {
             const auto v = value();
@@ -119,24 +150,32 @@ std::string gradeHelpText() {
            "\n"
            "  SUBMISSION         an .asm file, or a folder holding one (the folder's name is the student's)\n"
            "  --reference REF    the teacher's program; it must pass its own sessions\n"
-           "  --session FILE     console lines as typed, {prog} standing for the program (S {prog}.obj);\n"
-           "                     repeated: one test case each\n"
+           "  --session FILE     console lines as typed, {prog} standing for the program (S {prog}.obj)\n"
+           "                     and {start} for where its END line starts it (g {start}); repeated: one\n"
+           "                     test case each\n"
+           "  --start NAME       what {start} stands for in a program whose END line gives no start\n"
            "  --exact            compare the whole output (default: from the first g on, trailing spaces\n"
            "                     ignored)\n"
+           "  --loose            compare ignoring case and runs of spaces\n"
+           "  --ignore REGEX     leave out the lines in which REGEX is found, on both sides (prompts)\n"
            "  --cells LIST       compare these memory cells at the end as well (1039,2000-200f,RESULT)\n"
            "  --cells-only LIST  compare these cells instead of the output\n"
-           "  --trace            compare the runs' logs too (ferrox-trace diff --registers-only)\n"
+           "  --trace            compare the runs' instructions too (ferrox-trace diff --registers-only)\n"
            "  --max-steps COUNT  the step limit of each run (default 10M)\n"
            "  --time-limit SECS  the wall-clock limit of each run (default 10)\n"
            "  -j N               grade N submissions at a time (default: one per processor)\n"
            "  -I DIR             a folder for INCLUDE files, for ferrox-asm\n"
            "  --csv FILE         write the results as CSV\n"
            "  --html FILE        write a page: the table, and each failing case's transcripts side by side\n"
+           "  --feedback DIR     write a page per submission into DIR, its own results, to hand back\n"
            "  --help, --version\n"
            "\n"
-           "Verdicts: pass, wrong output, does not assemble, runaway (step or time limit), waiting for\n"
-           "input, ferrox failure. Exit status: 0 when every submission passes, 1 when some fail, 2 for a\n"
-           "wrong command line, a bad session file or a reference that fails its own sessions.\n";
+           "Verdicts, by cause: pass; does not assemble; not loaded (ferrox refused the program);\n"
+           "no such start (the session's g names a start the program lacks); runaway (step or time limit);\n"
+           "waiting for input; wrong output; no such name, wrong cells (--cells); trace differs (--trace);\n"
+           "ferrox failure; not graded. Warnings of ferrox-asm are shown, not failed. Exit status: 0 when\n"
+           "every submission passes, 1 when some fail, 2 for a wrong command line, a bad session file or a\n"
+           "reference that fails its own sessions.\n";
 }
 
 }  // namespace ferrox::grade

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct GradeOptions {
     std::vector<std::string> sessions;
     std::vector<std::string> submissions;
     Comparison comparison = Comparison::FromFirstRun;
+    bool loose = false;
+    std::optional<std::regex> ignore;  // --ignore
+    std::string startName;
     std::vector<CellRange> cells;
     bool cellsOnly = false;
     bool trace = false;
@@ -28,6 +32,7 @@ struct GradeOptions {
     unsigned jobs = 0;  // 0: one per processor
     std::string csvFile;
     std::string htmlFile;
+    std::string feedbackFolder;
     std::vector<std::string> includeFolders;
 };
 

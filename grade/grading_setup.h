@@ -20,7 +20,8 @@ constexpr std::chrono::milliseconds kDefaultTimeLimit{10'000};
 struct GradingSetup {
     ToolPaths tools;
     std::vector<SessionScript> sessions;
-    Comparison comparison = Comparison::FromFirstRun;
+    ComparisonRules comparison;
+    std::string startName;         // --start: what {start} stands for in a program whose END gives none
     std::vector<CellRange> cells;  // compared as well as the output, or instead when cellsOnly
     bool cellsOnly = false;
     bool trace = false;  // compare the runs' logs too

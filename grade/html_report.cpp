@@ -1,6 +1,8 @@
 #include "grade/html_report.h"
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 
 #include "grade/result_table.h"
 #include "grade/transcript_comparison.h"
@@ -23,6 +25,8 @@ td.verdict.pass { background: #e3f4e1; }
 td.verdict:not(.pass) { background: #fbe3e1; }
 td.verdict a { color: inherit; }
 tr.hidden { display: none; }
+a.warnings { font-size: .85em; color: #8a6d00; }
+pre.warnings { background: #fff8e1; border-color: #e6c200; }
 p.detail { font-family: ui-monospace, monospace; background: #fff8e1; padding: .3em .5em; margin: .3em 0; }
 div.sides { display: flex; gap: 1em; }
 div.sides > div { flex: 1; min-width: 0; }
@@ -89,6 +93,14 @@ std::string transcriptBlock(const std::string& transcript, std::optional<std::si
     return block + "</pre>";
 }
 
+std::string warningsId(std::size_t submission) { return "warnings-" + std::to_string(submission + 1); }
+
+std::string warningsBlock(const SubmissionResult& r) {
+    std::string lines;
+    for (const std::string& warning : r.warnings) lines += warning + "\n";
+    return "<pre class=\"warnings\">" + escaped(lines) + "</pre>\n";
+}
+
 std::string caseSection(const SubmissionResult& r, std::size_t index, const std::string& sessionName,
                         std::size_t session) {
     const CaseResult& c = r.cases[session];
@@ -100,6 +112,7 @@ std::string caseSection(const SubmissionResult& r, std::size_t index, const std:
     if (c.verdict == Verdict::DoesNotAssemble) {
         html += "<h3>ferrox-asm</h3>\n<pre class=\"assembler\">" + escaped(r.assemblerMessages) + "</pre>\n";
     } else if (c.verdict != Verdict::NotGraded) {
+        if (!r.warnings.empty()) html += "<h3>ferrox-asm's warnings</h3>\n" + warningsBlock(r);
         const auto expectedMark =
             c.difference ? std::optional<std::size_t>(c.difference->expectedLine) : std::nullopt;
         const auto gotMark = c.difference ? std::optional<std::size_t>(c.difference->gotLine) : std::nullopt;
@@ -110,46 +123,93 @@ std::string caseSection(const SubmissionResult& r, std::size_t index, const std:
     return html + "</section>\n";
 }
 
+// A passing submission's warnings have a section of their own; a failing one's are in each case's too.
+std::string warningsSection(const SubmissionResult& r, std::size_t index) {
+    return "<section class=\"warnings\" id=\"" + warningsId(index) + "\">\n<h2>" +
+           escaped(r.submission.student) + ": assembled with warnings</h2>\n" + warningsBlock(r) +
+           "</section>\n";
+}
+
+std::string pageStart(const std::string& title) {
+    return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + escaped(title) +
+           "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
+}
+
+std::string tableHead(const std::vector<SessionScript>& sessions) {
+    std::string html = "<table class=\"grades\">\n<thead><tr><th>student</th>";
+    for (const SessionScript& s : sessions) html += "<th>" + escaped(s.name) + "</th>";
+    return html + "<th>total</th></tr></thead>\n<tbody>\n";
+}
+
+// One submission's row of the table, and the sections its links lead to, added to `sections`.
+std::string submissionRow(const std::vector<SessionScript>& sessions, const SubmissionResult& r,
+                          std::size_t i, std::string& sections) {
+    std::string html = std::string("<tr data-passed=\"") + (passed(r) ? "yes" : "no") + "\" data-student=\"" +
+                       escaped(r.submission.student) + "\"><td>" + escaped(r.submission.student);
+    if (!r.warnings.empty()) {
+        html += " <a class=\"warnings\" href=\"#" + warningsId(i) + "\">(warnings)</a>";
+        sections += warningsSection(r, i);
+    }
+    html += "</td>";
+    for (std::size_t s = 0; s < r.cases.size() && s < sessions.size(); ++s) {
+        const std::string name(verdictName(r.cases[s].verdict));
+        html += "<td class=\"verdict " + cssName(name) + "\">";
+        // A submission that does not assemble, or was not graded, has one section for all its
+        // sessions: what it says is the same for each.
+        const bool wholeSubmission =
+            r.cases[s].verdict == Verdict::DoesNotAssemble || r.cases[s].verdict == Verdict::NotGraded;
+        if (r.cases[s].verdict == Verdict::Pass) {
+            html += name;
+        } else {
+            html += "<a href=\"#" + caseId(i, wholeSubmission ? 0 : s) + "\">" + name + "</a>";
+            if (!wholeSubmission || s == 0)
+                sections += caseSection(r, i, wholeSubmission ? "" : sessions[s].name, s);
+        }
+        html += "</td>";
+    }
+    return html + "<td class=\"total\">" + totalText(r) + "</td></tr>\n";
+}
+
 }  // namespace
 
 std::string htmlReport(const std::string& reference, const std::vector<SessionScript>& sessions,
                        const std::vector<SubmissionResult>& results) {
     const std::size_t passing = std::size_t(
         std::count_if(results.begin(), results.end(), [](const SubmissionResult& r) { return passed(r); }));
-    std::string html =
-        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>ferrox-grade: " +
-        escaped(reference) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
+    std::string html = pageStart("ferrox-grade: " + reference);
     html += "<h1>ferrox-grade</h1>\n<p class=\"summary\">" + std::to_string(passing) + " of " +
             std::to_string(results.size()) + " submissions pass; reference " + escaped(reference) + "</p>\n";
     html += "<label><input type=\"checkbox\" id=\"only-failing\"> only the submissions that fail</label>\n";
-    html += "<table class=\"grades\">\n<thead><tr><th>student</th>";
-    for (const SessionScript& s : sessions) html += "<th>" + escaped(s.name) + "</th>";
-    html += "<th>total</th></tr></thead>\n<tbody>\n";
+    html += tableHead(sessions);
     std::string sections;
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        const SubmissionResult& r = results[i];
-        html += std::string("<tr data-passed=\"") + (passed(r) ? "yes" : "no") + "\"><td>" +
-                escaped(r.submission.student) + "</td>";
-        for (std::size_t s = 0; s < r.cases.size() && s < sessions.size(); ++s) {
-            const std::string name(verdictName(r.cases[s].verdict));
-            html += "<td class=\"verdict " + cssName(name) + "\">";
-            // A submission that does not assemble, or was not graded, has one section for all its
-            // sessions: what it says is the same for each.
-            const bool wholeSubmission =
-                r.cases[s].verdict == Verdict::DoesNotAssemble || r.cases[s].verdict == Verdict::NotGraded;
-            if (r.cases[s].verdict == Verdict::Pass) {
-                html += name;
-            } else {
-                html += "<a href=\"#" + caseId(i, wholeSubmission ? 0 : s) + "\">" + name + "</a>";
-                if (!wholeSubmission || s == 0)
-                    sections += caseSection(r, i, wholeSubmission ? "" : sessions[s].name, s);
-            }
-            html += "</td>";
-        }
-        html += "<td class=\"total\">" + totalText(r) + "</td></tr>\n";
-    }
+    for (std::size_t i = 0; i < results.size(); ++i) html += submissionRow(sessions, results[i], i, sections);
     html += "</tbody>\n</table>\n" + sections + "<script>" + kScript + "</script>\n</body>\n</html>\n";
     return html;
+}
+
+std::string feedbackPage(const std::vector<SessionScript>& sessions, const SubmissionResult& result) {
+    const std::string& student = result.submission.student;
+    std::string html = pageStart(student + ": your results");
+    html += "<h1>" + escaped(student) + "</h1>\n<p class=\"summary\">" + escaped(result.submission.path) +
+            ": " + std::to_string(passedCount(result)) + " of " + std::to_string(result.cases.size()) +
+            " sessions pass</p>\n";
+    std::string sections;
+    html += tableHead(sessions) + submissionRow(sessions, result, 0, sections) + "</tbody>\n</table>\n";
+    return html + sections + "</body>\n</html>\n";
+}
+
+std::vector<std::string> feedbackFileNames(const std::vector<SubmissionResult>& results) {
+    std::vector<std::string> names;
+    std::map<std::string, int> taken;
+    for (const SubmissionResult& r : results) {
+        std::string name;
+        for (char c : r.submission.student)  // a file name on any system: no folders, no odd characters
+            name += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' ? c : '_';
+        if (name.empty() || name.front() == '.') name = "_" + name;
+        const int seen = taken[name]++;
+        names.push_back(name + (seen ? "-" + std::to_string(seen + 1) : "") + ".html");
+    }
+    return names;
 }
 
 }  // namespace ferrox::grade

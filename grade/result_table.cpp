@@ -43,6 +43,7 @@ std::string failureLines(const std::vector<SessionScript>& sessions,
                          const std::vector<SubmissionResult>& results) {
     std::string lines;
     for (const SubmissionResult& r : results) {
+        for (const std::string& warning : r.warnings) lines += r.submission.student + ": " + warning + "\n";
         // A submission that was not graded, or does not assemble, is one line, not one per session.
         if (!r.cases.empty() &&
             (r.cases[0].verdict == Verdict::NotGraded || r.cases[0].verdict == Verdict::DoesNotAssemble)) {

@@ -36,24 +36,31 @@ Assembly assembleProgram(const GradingSetup& setup, const std::string& source, c
     Assembly assembly;
     assembly.messages = result.errors;
     assembly.assembled = result.started && !result.timedOut && result.exitStatus == 0;
+    for (const std::string& line : transcriptLines(result.errors))
+        if (line.find(": warning: ") != std::string::npos) assembly.warnings.push_back(line);
     if (!assembly.assembled)
         assembly.firstError = result.timedOut ? "ferrox-asm did not finish within the time limit"
                                               : firstErrorLine(result.errors, result.exitStatus);
     return assembly;
 }
 
+std::string listingFile(const std::string& folder) {
+    return (std::filesystem::path(folder) / (std::string(kProgramName) + ".lst")).string();
+}
+
 SessionRun runSession(const GradingSetup& setup, const SessionScript& session, const std::string& folder,
-                      const std::string& logName) {
+                      const std::string& logName, const std::string& start) {
     const SessionScript script = setup.trace ? tracedSession(session) : session;
     const std::string dumps = setup.cells.empty() ? "" : cellDumpCommands(setup.cells);
     ChildRun run{setup.tools.ferrox,
                  {},
                  folder,
                  "",
-                 sessionInput(script, kProgramName, dumps),
+                 sessionInput(script, kProgramName, dumps, start),
                  {"FERROX_ECHO=1", "FERROX_MAX_STEPS=" + std::to_string(setup.maxSteps)},
                  setup.timeLimit};
     SessionRun done;
+    done.start = start;
     done.process = runChild(run);
     if (setup.cells.empty()) {
         done.output = done.process.out;

@@ -15,8 +15,9 @@ constexpr const char* kProgramName = "prog";
 
 struct Assembly {
     bool assembled = false;
-    std::string messages;    // ferrox-asm's standard error, whole
-    std::string firstError;  // the first error line, for the table
+    std::string messages;               // ferrox-asm's standard error, whole
+    std::string firstError;             // the first error line, for the table
+    std::vector<std::string> warnings;  // its warning lines
 };
 
 Assembly assembleProgram(const GradingSetup& setup, const std::string& source, const std::string& folder);
@@ -26,10 +27,15 @@ struct SessionRun {
     std::string output;  // the console output, without the cells' dumps
     std::string cells;   // one line per cell, when cells are compared
     std::string log;     // the run's log file in `folder`, when traced
+    std::string start;   // what {start} stood for
 };
 
-// Runs ferrox on one session in `folder`, where prog.obj is. A traced run's log is renamed `logName`.
+// Runs ferrox on one session in `folder`, where prog.obj is, with `start` for {start}. A traced run's
+// log is renamed `logName`.
 SessionRun runSession(const GradingSetup& setup, const SessionScript& session, const std::string& folder,
-                      const std::string& logName);
+                      const std::string& logName, const std::string& start = "");
+
+// The listing of the program assembled in `folder`.
+std::string listingFile(const std::string& folder);
 
 }  // namespace ferrox::grade

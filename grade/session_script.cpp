@@ -33,6 +33,19 @@ std::string insertBefore(const std::string& text, const std::string& addition, T
     return ended + addition;
 }
 
+std::string replaced(const std::string& text, const std::string& placeholder, const std::string& by) {
+    std::string out;
+    for (std::size_t at = 0;;) {
+        const std::size_t found = text.find(placeholder, at);
+        out += text.substr(at, found - at);
+        if (found == std::string::npos) return out;
+        out += by;
+        at = found + placeholder.size();
+    }
+}
+
+bool isRunCommand(const std::string& command) { return command == "g" || command.starts_with("g "); }
+
 }  // namespace
 
 std::optional<SessionScript> readSessionScript(const std::string& path, std::string& error) {
@@ -58,16 +71,9 @@ std::optional<SessionScript> readSessionScript(const std::string& path, std::str
 }
 
 std::string sessionInput(const SessionScript& session, const std::string& program,
-                         const std::string& beforeQuit) {
-    std::string text;
-    const std::string placeholder = kProgramPlaceholder;
-    for (std::size_t at = 0;;) {
-        const std::size_t found = session.text.find(placeholder, at);
-        text += session.text.substr(at, found - at);
-        if (found == std::string::npos) break;
-        text += program;
-        at = found + placeholder.size();
-    }
+                         const std::string& beforeQuit, const std::string& start) {
+    const std::string text =
+        replaced(replaced(session.text, kProgramPlaceholder, program), kStartPlaceholder, start);
     if (beforeQuit.empty()) return text;
     return insertBefore(text, beforeQuit,
                         [](const std::string& line) { return withoutLeadingBlanks(line) == "Q"; });
@@ -76,10 +82,54 @@ std::string sessionInput(const SessionScript& session, const std::string& progra
 SessionScript tracedSession(const SessionScript& session) {
     SessionScript traced = session;
     traced.text = insertBefore(session.text, "L\n", [](const std::string& line) {
-        const std::string command = withoutLeadingBlanks(line);
-        return command == "g" || command.starts_with("g ");
+        return isRunCommand(withoutLeadingBlanks(line));
     });
     return traced;
+}
+
+std::optional<std::string> sessionStart(const SessionScript& session) {
+    std::istringstream lines(session.text);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string command = withoutLeadingBlanks(withoutTrailingBlanks(line));
+        if (!isRunCommand(command)) continue;
+        std::istringstream words(command.substr(1));
+        std::string start;
+        if (words >> start) return start;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool usesStartPlaceholder(const SessionScript& session) {
+    return session.text.find(kStartPlaceholder) != std::string::npos;
+}
+
+}  // namespace ferrox::grade
+
+namespace ferrox::grade {
+
+std::string withStartAsWritten(const std::string& transcript, const SessionScript& session,
+                               const std::string& program, const std::string& start) {
+    std::vector<std::pair<std::string, std::string>> typed;  // as run, as written
+    std::istringstream lines(session.text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(kStartPlaceholder) == std::string::npos) continue;
+        const std::string written = withoutTrailingBlanks(replaced(line, kProgramPlaceholder, program));
+        typed.emplace_back(replaced(written, kStartPlaceholder, start), written);
+    }
+    if (typed.empty()) return transcript;
+    std::string out;
+    std::istringstream shown(transcript);
+    for (std::string line; std::getline(shown, line);) {
+        for (const auto& [run, written] : typed)
+            if (!run.empty() && line.ends_with(run)) {
+                line = line.substr(0, line.size() - run.size()) + written;
+                break;
+            }
+        out += line + "\n";
+    }
+    if (!transcript.ends_with('\n') && !out.empty()) out.pop_back();
+    return out;
 }
 
 }  // namespace ferrox::grade

@@ -23,6 +23,7 @@ Submission findSubmission(const std::string& path) {
     while (given.has_filename() == false && given.has_parent_path() && given != given.root_path())
         given = given.parent_path();  // "alice/" is the folder alice
     Submission s;
+    s.path = path;
     std::error_code ec;
     if (fs::is_directory(given, ec)) {
         s.student = given.filename().string();

@@ -8,6 +8,7 @@ namespace ferrox::grade {
 
 struct Submission {
     std::string student;
+    std::string path;    // as the teacher gave it: two students of one name in two folders differ here
     std::string source;  // the .asm file; empty when `error` says why there is none
     std::string error;   // one line: no .asm file, several, or none readable
 };

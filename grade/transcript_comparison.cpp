@@ -1,5 +1,7 @@
 #include "grade/transcript_comparison.h"
 
+#include <cctype>
+
 namespace ferrox::grade {
 namespace {
 
@@ -7,6 +9,20 @@ std::string withoutTrailingSpaces(std::string line) {
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
         line.pop_back();
     return line;
+}
+
+// Lower case, each run of blanks one space, none at either end.
+std::string loosened(const std::string& line) {
+    std::string out;
+    for (char c : line) {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            if (!out.empty() && out.back() != ' ') out += ' ';
+        } else {
+            out += char(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    if (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
 }
 
 std::string lastNewline(const std::string& text) {
@@ -38,20 +54,37 @@ std::vector<std::string> transcriptLines(const std::string& transcript) {
 }
 
 std::optional<Difference> firstDifference(const std::string& expected, const std::string& got,
-                                          Comparison how) {
+                                          const ComparisonRules& rules) {
     const std::vector<std::string> e = transcriptLines(expected), g = transcriptLines(got);
-    const bool exact = how == Comparison::Exact;
+    const bool exact = rules.how == Comparison::Exact;
+    const auto shown = [&](const std::vector<std::string>& lines, std::size_t at) -> std::string {
+        if (at == lines.size()) return kEndOfOutput;
+        return exact ? lines[at] : withoutTrailingSpaces(lines[at]);
+    };
+    const auto compared = [&](const std::string& line) { return rules.loose ? loosened(line) : line; };
+    const auto pastIgnored = [&](const std::vector<std::string>& lines, std::size_t at) {
+        while (rules.ignore && at < lines.size() && std::regex_search(lines[at], *rules.ignore)) ++at;
+        return at;
+    };
     std::size_t i = exact ? 0 : firstRunLine(e), j = exact ? 0 : firstRunLine(g);
     for (;; ++i, ++j) {
+        i = pastIgnored(e, i);
+        j = pastIgnored(g, j);
         if (i == e.size() && j == g.size()) {
-            if (exact && expected != got)  // the same lines, but one has a last newline the other lacks
-                return Difference{i ? i - 1 : 0, j ? j - 1 : 0, lastNewline(expected), lastNewline(got)};
+            // The same lines, but one has a last newline the other lacks.
+            if (exact && expected.ends_with('\n') != got.ends_with('\n'))
+                return Difference{e.empty() ? 0 : e.size() - 1, g.empty() ? 0 : g.size() - 1,
+                                  lastNewline(expected), lastNewline(got)};
             return std::nullopt;
         }
-        const std::string a = i < e.size() ? (exact ? e[i] : withoutTrailingSpaces(e[i])) : kEndOfOutput;
-        const std::string b = j < g.size() ? (exact ? g[j] : withoutTrailingSpaces(g[j])) : kEndOfOutput;
-        if (a != b || i == e.size() || j == g.size()) return Difference{i, j, a, b};
+        const std::string a = shown(e, i), b = shown(g, j);
+        if (i == e.size() || j == g.size() || compared(a) != compared(b)) return Difference{i, j, a, b};
     }
+}
+
+std::string differenceText(const Difference& d) {
+    return "expected line " + std::to_string(d.expectedLine + 1) + " \"" + d.expected + "\", got line " +
+           std::to_string(d.gotLine + 1) + " \"" + d.got + "\"";
 }
 
 }  // namespace ferrox::grade

@@ -8,7 +8,12 @@ std::string_view verdictName(Verdict verdict) {
     switch (verdict) {
         case Verdict::Pass: return "pass";
         case Verdict::WrongOutput: return "wrong output";
+        case Verdict::WrongCells: return "wrong cells";
+        case Verdict::NoSuchName: return "no such name";
+        case Verdict::TraceDiffers: return "trace differs";
         case Verdict::DoesNotAssemble: return "does not assemble";
+        case Verdict::NotLoaded: return "not loaded";
+        case Verdict::NoSuchStart: return "no such start";
         case Verdict::Runaway: return "runaway";
         case Verdict::WaitingForInput: return "waiting for input";
         case Verdict::FerroxFailure: return "ferrox failure";

@@ -11,7 +11,23 @@
 
 namespace ferrox::grade {
 
-enum class Verdict { Pass, WrongOutput, DoesNotAssemble, Runaway, WaitingForInput, FerroxFailure, NotGraded };
+// Each names the cause, the first that applies in this order (the program's own failures before what
+// its output shows): not graded, does not assemble, ferrox failure, not loaded, no such start, runaway,
+// waiting for input, wrong output, no such name, wrong cells, trace differs.
+enum class Verdict {
+    Pass,
+    WrongOutput,
+    WrongCells,    // a cell of --cells holds another value than the reference's
+    NoSuchName,    // a cell of --cells is named by a name the program does not define
+    TraceDiffers,  // --trace: the same output, not the same instructions
+    DoesNotAssemble,
+    NotLoaded,    // ferrox refused the object program (S): its reason
+    NoSuchStart,  // the session's g names a start the program does not define
+    Runaway,
+    WaitingForInput,
+    FerroxFailure,
+    NotGraded
+};
 
 // "pass", "wrong output", ... as the table, the CSV file and the page write them.
 std::string_view verdictName(Verdict verdict);
@@ -26,8 +42,9 @@ struct CaseResult {
 
 struct SubmissionResult {
     Submission submission;
-    std::string assemblerMessages;  // ferrox-asm's, as it wrote them
-    std::vector<CaseResult> cases;  // one per session, in the sessions' order
+    std::string assemblerMessages;      // ferrox-asm's, as it wrote them
+    std::vector<std::string> warnings;  // its warning lines: shown, not a failure by themselves
+    std::vector<CaseResult> cases;      // one per session, in the sessions' order
 };
 
 // A submission passes when every session passes.

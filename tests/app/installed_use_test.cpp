@@ -149,7 +149,7 @@ TEST_F(ToolFixture, MonitorImageInTheCurrentFolderComesFirst) {
     writeFile("kernrom.obj", "no records\n");
     const std::string out = run("Q\n", nullptr, "FERROX_ROM=real.obj FERROX_MAX_STEPS=1000");
     EXPECT_EQ(out.find("ferrox 6809 monitor"), std::string::npos);
-    EXPECT_NE(out.find("Stopped after 1000 instructions (FERROX_MAX_STEPS).\n"), std::string::npos);
+    EXPECT_NE(out.find("Stopped after 1000 instructions (FERROX_MAX_STEPS), at "), std::string::npos);
 }
 
 // make install's rules into a fresh prefix; then, in an empty folder, the installed ferrox-asm finds

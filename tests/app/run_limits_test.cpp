@@ -92,9 +92,12 @@ TEST_F(EndlessFixture, EndlessLoopStopsAfterMaxSteps) {
         int status = -1;
         const std::string out = run(session, &status, "FERROX_MAX_STEPS=10K");
         EXPECT_EQ(status, 3) << "a run that never stopped would end by the test's timeout";
-        const std::string last = "x\nStopped after 10240 instructions (FERROX_MAX_STEPS).\n";
-        ASSERT_GE(out.size(), last.size());
-        EXPECT_EQ(out.substr(out.size() - last.size()), last) << out.substr(0, 300);
+        // The last line, with where the program was: "at hhhh.".
+        const std::string last = "x\nStopped after 10240 instructions (FERROX_MAX_STEPS), at ";
+        const std::size_t at = out.rfind(last);
+        ASSERT_NE(at, std::string::npos) << out.substr(0, 300);
+        EXPECT_EQ(out.size() - at - last.size(), 6u) << out.substr(at);
+        EXPECT_TRUE(out.ends_with(".\n"));
         EXPECT_EQ(count(out, "Stopped after"), 1);
     }
     const std::string log = readFile("loop.log");
@@ -108,8 +111,8 @@ TEST_F(EndlessFixture, BothLimits) {
     const std::size_t logStop =
         out.find("\nLogging stopped: loop.log reached its size limit (FERROX_LOG_LIMIT=10K).\n");
     ASSERT_NE(logStop, std::string::npos) << out.substr(0, 400);
-    const std::string last = "x\nStopped after 200000 instructions (FERROX_MAX_STEPS).\n";
-    EXPECT_EQ(out.find(last, logStop), out.size() - last.size());
+    const std::string last = "x\nStopped after 200000 instructions (FERROX_MAX_STEPS), at ";
+    EXPECT_EQ(out.find(last, logStop), out.size() - last.size() - 6) << "hhhh.\n after it";
     EXPECT_LE(readFile("loop.log").size(), 10u * 1024u);
 }
 

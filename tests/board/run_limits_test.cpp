@@ -23,11 +23,11 @@ TEST_F(BoardFixture, StepLimitIsExact) {
         const char* says;
     };
     const Case kCases[] = {
-        {1, 1, "Stopped after 1 instruction (FERROX_MAX_STEPS).\n"},
-        {2, 1, "Stopped after 2 instructions (FERROX_MAX_STEPS).\n"},
-        {1000, 0xF4, "Stopped after 1000 instructions (FERROX_MAX_STEPS).\n"},
-        {1001, 0xF5, "Stopped after 1001 instructions (FERROX_MAX_STEPS).\n"},
-        {100001, 0x51, "Stopped after 100001 instructions (FERROX_MAX_STEPS).\n"},
+        {1, 1, "Stopped after 1 instruction (FERROX_MAX_STEPS), at fe0a.\n"},
+        {2, 1, "Stopped after 2 instructions (FERROX_MAX_STEPS), at fe09.\n"},
+        {1000, 0xF4, "Stopped after 1000 instructions (FERROX_MAX_STEPS), at fe09.\n"},
+        {1001, 0xF5, "Stopped after 1001 instructions (FERROX_MAX_STEPS), at fe0a.\n"},
+        {100001, 0x51, "Stopped after 100001 instructions (FERROX_MAX_STEPS), at fe0a.\n"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.steps);
@@ -44,10 +44,11 @@ TEST_F(BoardFixture, StepLimitIsExact) {
 
 TEST_F(BoardFixture, LimitLinesStandOnALineOfTheirOwn) {
     board.settings.maxSteps = 5;
+    board.machine.cpu.PC = 0x1234;
     board.console.out << "half a line";
     board.bridge.outputMidLine = true;
     reportStepLimit(board);
-    EXPECT_EQ(output.str(), "half a line\nStopped after 5 instructions (FERROX_MAX_STEPS).\n");
+    EXPECT_EQ(output.str(), "half a line\nStopped after 5 instructions (FERROX_MAX_STEPS), at 1234.\n");
     EXPECT_FALSE(board.bridge.outputMidLine);
 }
 

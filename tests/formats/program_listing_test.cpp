@@ -91,6 +91,14 @@ TEST(ProgramListing, WithoutASymbolTableThereAreNoNames) {
     EXPECT_TRUE(read("").symbols.empty());
 }
 
+// Where END says the program starts, when it says.
+TEST(ProgramListing, StartAddress) {
+    EXPECT_EQ(read(kListing).start, std::optional<uint16_t>(0x1000));
+    std::string text = kListing;
+    text.erase(text.find("* start address"), std::string("* start address 1000\n").size());
+    EXPECT_EQ(read(text).start, std::nullopt) << "END without an operand";
+}
+
 // The writer's line and the reader agree, for short and long names.
 TEST(ProgramListing, SymbolLinesReadBack) {
     for (const char* name : {"A", "LOOP", "exactly_twenty_chars", "a_name_longer_than_twenty"}) {

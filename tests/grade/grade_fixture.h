@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "tests/support/temporary_folder.h"
 
@@ -51,9 +52,25 @@ struct GradeFixture : ::testing::Test {
     }
 };
 
-// The whole class: one submission for each verdict, and the inputs that cannot be graded.
+// The whole class: one submission for each verdict, one that passes with a warning, and the inputs that
+// cannot be graded.
 constexpr const char* kClass =
-    "alice.asm bob carol.asm dave.asm erin.asm frank.asm grace.asm heidi.asm ivan judy kim.asm";
-constexpr const char* kSessions = "--reference stars.asm --session three.txt --session none.txt";
+    "alice.asm bob carol.asm dave.asm erin.asm frank.asm grace.asm heidi.asm ivan judy kim.asm lena.asm "
+    "mike.asm nina.asm olga.asm";
+// A step limit of 1M (not the default 10M) keeps erin's runaway short under the sanitizers on a busy
+// machine, well inside the time limit.
+constexpr const char* kSessions =
+    "--reference stars.asm --session three.txt --session none.txt --max-steps 1M";
+
+// Where a runaway stopped depends on how many of the monitor's instructions each round of its loop
+// takes: the output with the place after "stopped at the step limit, at " cut to "PLACE", and the
+// place itself, "hhhh (file:line: source)" or "hhhh (outside the program: ...)".
+inline std::pair<std::string, std::string> withoutRunawayPlace(const std::string& out) {
+    const std::string mark = "stopped at the step limit, at ";
+    const std::size_t at = out.find(mark);
+    if (at == std::string::npos) return {out, ""};
+    const std::size_t from = at + mark.size(), end = out.find('\n', from);
+    return {out.substr(0, from) + "PLACE" + out.substr(end), out.substr(from, end - from)};
+}
 
 }  // namespace ferrox::testing

@@ -21,7 +21,8 @@ TEST(GradeOptions, WhatEachOptionSets) {
     std::string error;
     const auto o = parseGradeOptions(words(kNeeded + "--session t.txt b --exact --cells-only 1039 --trace "
                                                      "--max-steps 2M --time-limit 2.5 -j 3 --csv g.csv "
-                                                     "--html g.html -I inc"),
+                                                     "--html g.html -I inc --loose --ignore ^Name "
+                                                     "--start MAIN --feedback back"),
                                      error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->reference, "r.asm");
@@ -37,6 +38,12 @@ TEST(GradeOptions, WhatEachOptionSets) {
     EXPECT_EQ(o->csvFile, "g.csv");
     EXPECT_EQ(o->htmlFile, "g.html");
     EXPECT_EQ(o->includeFolders, (std::vector<std::string>{"inc"}));
+    EXPECT_TRUE(o->loose);
+    ASSERT_TRUE(o->ignore);
+    EXPECT_TRUE(std::regex_search("Name? ", *o->ignore));
+    EXPECT_FALSE(std::regex_search("my Name? ", *o->ignore));
+    EXPECT_EQ(o->startName, "MAIN");
+    EXPECT_EQ(o->feedbackFolder, "back");
 }
 
 TEST(GradeOptions, Defaults) {
@@ -46,6 +53,10 @@ TEST(GradeOptions, Defaults) {
     EXPECT_EQ(o->comparison, Comparison::FromFirstRun);
     EXPECT_TRUE(o->cells.empty());
     EXPECT_FALSE(o->trace);
+    EXPECT_FALSE(o->loose);
+    EXPECT_FALSE(o->ignore);
+    EXPECT_EQ(o->startName, "");
+    EXPECT_EQ(o->feedbackFolder, "");
     EXPECT_EQ(o->maxSteps, kDefaultMaxSteps);
     EXPECT_EQ(o->timeLimit, kDefaultTimeLimit);
     EXPECT_EQ(o->jobs, 0u) << "one per processor";
@@ -73,6 +84,12 @@ TEST(GradeOptions, Mistakes) {
         {kNeeded + "--cells", "--cells needs a value"},
         {kNeeded + "--cells 10000", "--cells: '10000' is neither an address (hexadecimal) nor a name"},
         {kNeeded + "--verbose", "unknown option --verbose"},
+        {kNeeded + "--ignore", "--ignore needs a value"},
+        {kNeeded + "--ignore a(b", "--ignore a(b: not a regular expression"},
+        {kNeeded + "--start 1000", "--start 1000: not a name (a letter or _, then letters, digits and _)"},
+        {kNeeded + "--start MAIN+2",
+         "--start MAIN+2: not a name (a letter or _, then letters, digits and _)"},
+        {kNeeded + "--feedback", "--feedback needs a value"},
     };
     for (const Case& c : kCases) {
         std::string error;

@@ -1,4 +1,5 @@
-// Where two console outputs part: from the first g on with trailing spaces ignored, or exactly.
+// Where two console outputs part: from the first g on with trailing spaces ignored, or exactly; more
+// loosely with --loose and --ignore.
 #include "grade/transcript_comparison.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,60 @@ TEST(FirstDifference, Table) {
         EXPECT_EQ(d->expected, c.expectedText);
         EXPECT_EQ(d->got, c.gotText);
     }
+}
+
+// --loose and --ignore: what each lets pass, and that a difference still names each side's own line.
+struct RuleCase {
+    const char* what;
+    std::string expected, got;
+    bool loose;
+    const char* ignore;  // nullptr: none
+    Comparison how;
+    bool same;
+    std::size_t expectedLine = 0, gotLine = 0;
+    std::string expectedText = "", gotText = "";
+};
+
+const RuleCase kRules[] = {
+    {"case differs: not the same", "> g 1\nText?\n", "> g 1\ntext?\n", false, nullptr,
+     Comparison::FromFirstRun, false, 1, 1, "Text?", "text?"},
+    {"loose: case ignored", "> g 1\nText?\n", "> g 1\ntext?\n", true, nullptr, Comparison::FromFirstRun,
+     true},
+    {"loose: runs of blanks are one space", "> g 1\nsum =  42\n", "> g 1\nsum = \t42\n", true, nullptr,
+     Comparison::FromFirstRun, true},
+    {"loose: blanks at either end ignored", "> g 1\n  a b\n", "> g 1\na b  \n", true, nullptr,
+     Comparison::FromFirstRun, true},
+    {"loose: a missing blank is still a difference", "> g 1\nsum = 42\n", "> g 1\nsum =42\n", true, nullptr,
+     Comparison::FromFirstRun, false, 1, 1, "sum = 42", "sum =42"},
+    {"loose and exact: the whole output, loosely", "X\n> g 1\n", "x\n> G 1\n", true, nullptr,
+     Comparison::Exact, true},
+    {"ignore: a prompt of the student's own", "> g 1\n***\n", "> g 1\nStars:\n***\n", false,
+     "^Stars:", Comparison::FromFirstRun, true},
+    {"ignore: left out on both sides", "> g 1\nname? \n***\n", "> g 1\n***\nyour name? \n", false, "name\\?",
+     Comparison::FromFirstRun, true},
+    {"ignore: the lines after it are numbered as they stand", "> g 1\n***\n", "> g 1\nStars:\n****\n", false,
+     "^Stars:", Comparison::FromFirstRun, false, 1, 2, "***", "****"},
+    {"ignore: an ignored last line is no end of output", "> g 1\na\n", "> g 1\na\nbye\n", false, "^bye$",
+     Comparison::FromFirstRun, true},
+};
+
+TEST(FirstDifference, LooseAndIgnored) {
+    for (const RuleCase& c : kRules) {
+        SCOPED_TRACE(c.what);
+        ComparisonRules rules{c.how, c.loose, std::nullopt};
+        if (c.ignore) rules.ignore = std::regex(c.ignore);
+        const auto d = firstDifference(c.expected, c.got, rules);
+        ASSERT_EQ(!d.has_value(), c.same);
+        if (!d) continue;
+        EXPECT_EQ(d->expectedLine, c.expectedLine);
+        EXPECT_EQ(d->gotLine, c.gotLine);
+        EXPECT_EQ(d->expected, c.expectedText);
+        EXPECT_EQ(d->got, c.gotText);
+    }
+}
+
+TEST(DifferenceText, NamesBothLines) {
+    EXPECT_EQ(differenceText({3, 4, "***", "****"}), "expected line 4 \"***\", got line 5 \"****\"");
 }
 
 }  // namespace

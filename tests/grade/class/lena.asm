@@ -1,0 +1,25 @@
+* lena: forgot the ORG; ferrox refuses to load code in the monitor's memory.
+        INCLUDE "board.inc"
+
+START   LDX     #ASK
+        JSR     PUTS
+        JSR     GETCH           the digit
+        SUBA    #'0'
+        STA     COUNT
+SKIP    JSR     GETCH           the rest of the line, up to its LF
+        CMPA    #$0A
+        BNE     SKIP
+        LDB     COUNT
+        BEQ     DONE
+LOOP    LDA     #'*'
+        JSR     PUTCH
+        DECB
+        BNE     LOOP
+DONE    JSR     PUTNL
+        RTS
+
+ASK     FCC     "how many stars? "
+        FCB     0
+COUNT   RMB     1
+
+        END     START
