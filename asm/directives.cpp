@@ -359,9 +359,8 @@ constexpr Directive kDirectives[] = {
     {"spc", ignored, OperandUse::None, LabelUse::Location},
 };
 
-OperandStyle operandStyle(const Pass& pass, OperandUse use) {
-    if (use == OperandUse::ByteList)
-        return pass.options->as9 ? OperandStyle::As9ByteList : OperandStyle::ByteList;
+OperandStyle operandStyle(OperandUse use, bool as9) {
+    if (use == OperandUse::ByteList) return as9 ? OperandStyle::As9ByteList : OperandStyle::ByteList;
     if (use == OperandUse::DelimitedText) return OperandStyle::DelimitedText;
     return OperandStyle::Expressions;
 }
@@ -444,9 +443,9 @@ void runConditionalDirective(Pass& pass, const Statement& s) {
     pass.conditions.push_back(c);
 }
 
-std::optional<OperandStyle> directiveOperandStyle(std::string_view mnemonic) {
+std::optional<OperandStyle> directiveOperandStyle(std::string_view mnemonic, bool as9) {
     if (const Directive* d = findDirective(mnemonic))
-        return d->operand == OperandUse::None ? std::nullopt : std::optional(operandStyle(d->operand));
+        return d->operand == OperandUse::None ? std::nullopt : std::optional(operandStyle(d->operand, as9));
     if (mnemonic == "else" || mnemonic == "endif" || mnemonic == "endc" || !isConditionalDirective(mnemonic))
         return std::nullopt;
     return OperandStyle::Expressions;
@@ -456,7 +455,7 @@ void runDirective(Pass& pass, const Statement& s) {
     const Directive& d = *findDirective(s.mnemonic);
     const std::string operand = d.operand == OperandUse::None
                                     ? std::string()
-                                    : operandOf(s.fields.rest, operandStyle(pass, d.operand));
+                                    : operandOf(s.fields.rest, operandStyle(d.operand, pass.options->as9));
     if (d.label == LabelUse::Location && !s.fields.label.empty())
         defineLabel(pass, s.fields.label, pass.pc, SymbolKind::Label);
     d.run(pass, s, operand);

@@ -134,10 +134,11 @@ bool isDirective(std::string_view mnemonic);
 bool isConditionalDirective(std::string_view mnemonic);
 void runDirective(Pass& pass, const Statement& statement);
 
-// Every directive's name (the IF family's too), lowercase, for suggestions and completion; and how a directive's operand is written,
-// nullopt for one that takes none (what follows it is a comment) or for a name that is no directive.
+// Every directive's name (the IF family's too), lowercase, for suggestions and completion; and how a
+// directive's operand is written in either dialect, nullopt for one that takes none (what follows it is
+// a comment) or for a name that is no directive.
 std::vector<std::string> directiveNames();
-std::optional<OperandStyle> directiveOperandStyle(std::string_view mnemonic);
+std::optional<OperandStyle> directiveOperandStyle(std::string_view mnemonic, bool as9 = false);
 void runConditionalDirective(Pass& pass, const Statement& statement);
 
 }  // namespace ferrox::assembler
