@@ -109,7 +109,9 @@ TEST_F(SessionFixture, NoProgramOfTheProjectGetsANewWarning) {
                                         "' > asm.out 2>&1";
             const int status = std::system(command.c_str());
             const std::string out = readFile("asm.out");
-            if (f.shipped) {
+            // The teacher's guide's submission without ORG shows that warning on purpose.
+            const bool deliberateWarning = entry.path().filename() == "dora.asm";
+            if (f.shipped && !deliberateWarning) {
                 EXPECT_EQ(status, 0) << entry.path() << "\n" << out;
                 EXPECT_EQ(out, "") << entry.path();
             }

@@ -39,6 +39,7 @@ std::vector<std::string> assemblerLines(const fs::path& source, const std::vecto
 // The server's diagnostics of the file, in ferrox-asm's form: its own first, then each include's.
 std::vector<std::string> serverLines(const fs::path& source, const std::vector<std::string>& folders) {
     ClientSession client(Json{{"includeFolders", folders}});
+    client.server.lastFolders = {FERROX_RUN_FOLDER};  // as the build's own ferrox-asm searches last
     client.open(source.string(), readText(source));
     std::vector<std::string> lines;
     for (const auto& [uri, list] : client.diagnostics())

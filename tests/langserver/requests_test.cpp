@@ -160,11 +160,11 @@ struct EditCase {
     int from, to;  // the diagnostic's range on the line
 };
 const EditCase kEdits[] = {
-    {7, 20, "Z", "undefined symbol 'PUTSZ'", 16, 21},   // the operand is the name
-    {6, 22, "X", "undefined symbol 'COUNTX'", 17, 23},  // the name within "#COUNTX"
+    {7, 20, "Z", "undefined symbol 'PUTSZ' (did you mean 'PUTS'?)", 16, 21},    // the operand is the name
+    {6, 22, "X", "undefined symbol 'COUNTX' (did you mean 'COUNT'?)", 17, 23},  // the name within "#COUNTX"
     {10, 19, "+", "an offset cannot go with auto-increment or auto-decrement", 16,
      20},  // no name: the operand
-    {8, 12, "Q", "unknown mnemonic 'DECBQ'", 8, 13},
+    {8, 12, "Q", "unknown mnemonic 'DECBQ' (did you mean 'DECB'?)", 8, 13},
 };
 
 TEST_F(ProgramSession, DiagnosticsFollowEditsWithTheTokensRange) {
