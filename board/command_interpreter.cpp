@@ -7,7 +7,9 @@
 
 #include "board/address_names.h"
 #include "board/console_bridge.h"
+#include "board/program_guard.h"
 #include "board/program_loading.h"
+#include "core/hex_text.h"
 #include "core/instruction_cycle.h"
 #include "core/memory_map.h"
 #include "formats/input_file.h"
@@ -59,6 +61,7 @@ void clearUserArea(Board& board) {
     std::fill(bytes.begin() + monitor::kUserAreaStart, bytes.begin() + monitor::kUserAreaEnd + 1,
               uint8_t(0x00));
     board.trace.programName.clear();
+    forgetProgramCode(board);
     resumeMonitor(board);
 }
 
@@ -141,7 +144,9 @@ void startLogging(Board& board) {
 void forwardSend(Board& board) {
     loadReceivePointer(board);
     if (!token(board, 1).empty()) {
-        out(board) << "Can't execute s command. USAGE : see references\n";
+        out(board) << "Can't execute s command. USAGE : see references\n"
+                   << "(s takes no file name: s alone receives typed object text; a file is loaded with "
+                      "S, as in S prog.obj)\n";
         resumeMonitor(board);
         return;
     }
@@ -163,22 +168,28 @@ void forwardGo(Board& board) {
     if (board.trace.loggingPrepared) startLogging(board);
 }
 
-// m addr  hh hh ...: two spaces before the first value, as the monitor expects.
+// m addr  hh hh ...: two spaces before the first value, as the monitor expects. The bytes it writes
+// count as the program's code: a program may be typed in this way.
 void forwardModify(Board& board) {
     loadReceivePointer(board);
     put(board, "m");
+    int values = 0;
     for (int k = 1; k < kTokenSlots; ++k) {
         if (token(board, k).empty()) continue;
         put(board, k == 2 ? "  " : " ");
         put(board, token(board, k));
+        values += k >= 2;
     }
     endLine(board);
+    if (const auto address = hex::value(token(board, 1)); address && *address <= 0xFFFF)
+        addProgramBytes(board, uint16_t(*address), std::size_t(values));
 }
 
-// d, and any other line: its first character and its first argument.
+// d, and any other line: its command word and its first argument. The word goes whole, so that the
+// monitor answers `step` or `clear` as the unknown commands they are, not as s or c.
 void forwardFirstArgument(Board& board) {
     loadReceivePointer(board);
-    if (!token(board, 0).empty()) put(board, token(board, 0).substr(0, 1));
+    put(board, token(board, 0));
     if (!token(board, 1).empty()) {
         put(board, " ");
         put(board, token(board, 1));
@@ -221,12 +232,14 @@ int interpretCommandLine(Board& board, const std::string& line) {
     // A name typed for an address: the monitor reads the address, or nothing when the name is unknown.
     if (takesAddress(command) && !token(board, 1).empty()) {
         std::string error;
-        const auto address = addressForToken(board.program, token(board, 1), error);
+        std::string note;
+        const auto address = addressForToken(board.program, token(board, 1), error, &note);
         if (!address) {
             out(board) << error << '\n';
             resumeMonitor(board);
             return 1;
         }
+        if (!note.empty()) out(board) << note << '\n';
         board.shell.tokens[1] = *address;
     }
     // The program runs once the monitor has read the line. A refused command is back in the command

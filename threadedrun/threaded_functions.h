@@ -39,12 +39,14 @@ extern const std::array<ThreadedPage, kPages> kThreaded;
 
 uint64_t twoPass(Cpu& cpu, uint32_t pc, uint64_t left, const StopMap& stopBefore, uint32_t description);
 
-// The next instruction, unless the count is used up or its address is marked.
+// The next instruction, unless the count is used up or its address is marked. `from` is where the
+// instruction just run started; it reaches the Cpu only where the run stops.
 [[gnu::always_inline]] inline uint64_t next(Cpu& cpu, NextPC pc, uint64_t left, const StopMap& stopBefore,
-                                            uint32_t description) {
+                                            uint32_t description, uint32_t from) {
     if (left == 0 || stopBefore[pc]) [[unlikely]] {
         cpu.PC = uint16_t(pc);
         cpu.description = uint16_t(description);
+        cpu.lastInstruction = uint16_t(from);
         return left;
     }
     FERROX_TAIL_CALL return kThreaded[0][cpu.memory.bytes[pc]](cpu, pc, left - 1, stopBefore, description);
@@ -112,7 +114,7 @@ FERROX_FLATTENED uint64_t threadedIndexed(Cpu& cpu, uint32_t pc32, uint64_t left
     constexpr CodeEntry e = kCodeMap[Page][Op];
     uint16_t text = uint16_t(description);
     const uint16_t pc = runIndexedForm<std::size_t(e.row), kFormPostbyte[Form]>(cpu, uint16_t(pc32), text);
-    FERROX_TAIL_CALL return next(cpu, pc, left, stopBefore, text);
+    FERROX_TAIL_CALL return next(cpu, pc, left, stopBefore, text, pc32);
 }
 
 // Part `Part` of the indexed codes, each with its table of the 256 postbytes: a postbyte that names no

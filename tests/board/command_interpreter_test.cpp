@@ -60,9 +60,11 @@ TEST_F(BoardFixture, ForwardedLines) {
         {"m\n", "m\r\n"},
         {"d\n", "d\r\n"},
         {"d 2000 99\n", "d 2000\r\n"},
-        {"dump 2000 99\n", "d 2000\r\n"},
+        {"dump 2000 99\n", "dump 2000\r\n"},  // the word goes whole: the monitor refuses it
+        {"step\n", "step\r\n"},
+        {"kLOOP\n", "kLOOP\r\n"},
         {"q\n", "q\r\n"},
-        {"Qx\n", "Q\r\n"},
+        {"Qx\n", "Qx\r\n"},
         {"\n", "\r\n"},
         {"     \n", "\r\n"},
         {"s\n", "s\r\n"},
@@ -91,7 +93,10 @@ TEST_F(BoardFixture, RefusedMonitorCommands) {
         const char* message;
     };
     const Case kCases[] = {
-        {"s x\n", "Can't execute s command. USAGE : see references\n"},
+        {"s x\n",
+         "Can't execute s command. USAGE : see references\n"
+         "(s takes no file name: s alone receives typed object text; a file is loaded with S, as in S "
+         "prog.obj)\n"},
         {"g\n", "Can't execute g command. USAGE : g addr\n"},
     };
     for (const Case& c : kCases) {
