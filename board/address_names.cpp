@@ -23,7 +23,8 @@ std::string folded(std::string_view name) {
 // $1000 and 0x1000, as assemblers and C write numbers: the digits alone, as the monitor reads them.
 std::optional<std::string_view> prefixedNumber(std::string_view token) {
     for (std::string_view prefix : {"$", "0x", "0X"})
-        if (token.starts_with(prefix) && readsAsHex(token.substr(prefix.size()))) return token.substr(prefix.size());
+        if (token.starts_with(prefix) && readsAsHex(token.substr(prefix.size())))
+            return token.substr(prefix.size());
     return std::nullopt;
 }
 

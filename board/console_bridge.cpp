@@ -1,5 +1,8 @@
 #include "board/console_bridge.h"
 
+#include <memory>
+#include <sstream>
+
 #include "board/command_interpreter.h"
 #include "board/console_annotation.h"
 #include "board/exit_status.h"
@@ -9,9 +12,6 @@
 #include "core/memory_map.h"
 #include "formats/object_program.h"
 #include "logwriter/execution_log.h"
-
-#include <memory>
-#include <sstream>
 
 namespace ferrox {
 namespace {

@@ -1,5 +1,7 @@
 #include "board/program_guard.h"
 
+#include <algorithm>
+
 #include "board/program_loading.h"
 #include "core/hex_text.h"
 #include "core/memory_map.h"
@@ -13,7 +15,10 @@ constexpr int kNmiFrame = 12;  // the bytes NMI stacks below S: every register
 std::string sourceOf(const Board& board, uint16_t address) {
     const auto place = board.program.places.find(address);
     if (place == board.program.places.end()) return "";
-    return " (" + place->second.file + ':' + std::to_string(place->second.line) + "  " + place->second.text + ")";
+    const std::string& text = place->second.text;
+    const std::size_t start = std::min(text.find_first_not_of(' '), text.size());
+    return " (" + place->second.file + ':' + std::to_string(place->second.line) + "  " + text.substr(start) +
+           ")";
 }
 
 }  // namespace
@@ -25,6 +30,15 @@ void addProgramCode(Board& board, const AddressSet& bytes) {
 
 void addProgramBytes(Board& board, uint16_t first, std::size_t count) {
     for (std::size_t k = 0; k < count; ++k) board.code.program.set(uint16_t(first + k));
+    ++board.code.changes;
+}
+
+void narrowProgramCodeToListing(Board& board) {
+    AddressSet listed;
+    for (const auto& [address, place] : board.program.places) listed.set(address);
+    if (listed.none()) return;
+    board.code.program &= ~board.code.lastLoad;
+    board.code.program |= board.code.lastLoad & listed;
     ++board.code.changes;
 }
 
@@ -52,7 +66,7 @@ void stopRunaway(Board& board, uint16_t pc) {
     const uint16_t from = cpu.lastInstruction;
     std::ostream& out = board.console.out;
     if (board.bridge.outputMidLine) out << '\n';
-    out << "stopped: the program went to " << hex::text(pc, 4) << ", outside its code (nothing of it was loaded there), after ";
+    out << "stopped: the program went to " << hex::text(pc, 4) << ", outside its code, after ";
     if (board.code.program[from])
         out << "its instruction at " << hex::text(from, 4) << sourceOf(board, from) << '\n';
     else if (board.code.monitor[from])
@@ -68,7 +82,8 @@ void stopRunaway(Board& board, uint16_t pc) {
     // would stack the registers over it: the image is put back, and the vector read again.
     raiseNmi(cpu);
     bool overMonitor = false;
-    for (int k = 1; k <= kNmiFrame; ++k) overMonitor = overMonitor || board.code.monitor[uint16_t(cpu.S + k - 1)];
+    for (int k = 1; k <= kNmiFrame; ++k)
+        overMonitor = overMonitor || board.code.monitor[uint16_t(cpu.S + k - 1)];
     if (overMonitor && loadMonitorImage(board)) cpu.PC = read16(cpu, kNmiVector);
 }
 

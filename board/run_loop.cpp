@@ -45,7 +45,8 @@ void breakIn(Board& board) {
         if (ch == '\n' || board.run.stopped) break;
     }
     if (!wasReset && programRunning)
-        board.console.out << "(line not read: the program is running and not asking for input; Ctrl-C stops it)\n";
+        board.console.out
+            << "(line not read: the program is running and not asking for input; Ctrl-C stops it)\n";
     board.bridge.outputMidLine = false;
 }
 

@@ -37,13 +37,47 @@ constexpr const char* kListing =
     "    1        1000 8e 100f   ldx #$100f\n*   2        1003\n    3        1003 bd ff06\n";
 
 constexpr const char* kValidLines[] = {
-    "d\n",         "d 1000\n",      "d $1000\n",   "d 0x1000\n",   "d 10000\n",   "m 1000 86 41 bd ff 00 39\n",
-    "m 1000  12\n", "g 1000\n",     "g $1000\n",   "g 0\n",        "b 1003\n",    "b\n",
-    "k 1003\n",    "k\n",           "c\n",         "t\n",          "n\n",         "r\n",
-    "u 1000\n",    "u\n",           "h\n",         "?\n",          "s\n@1000 8e100fbdff068621bdff00bdff0f39684e\nE\n",
-    "s x\n",       "S prog.obj\n",  "L\n",         "C\n",          "R\n",         "step\n",
-    "show\n",      "clear\n",       "kill\n",      "hello\n",      "sa\n",        "s1\n",
-    "m 1000 20 fe\n", "m 1000 7e 10 00\n", "m 1000 39\n", "g 1003\n", "12\n",     "\n",
+    "d\n",
+    "d 1000\n",
+    "d $1000\n",
+    "d 0x1000\n",
+    "d 10000\n",
+    "m 1000 86 41 bd ff 00 39\n",
+    "m 1000  12\n",
+    "g 1000\n",
+    "g $1000\n",
+    "g 0\n",
+    "b 1003\n",
+    "b\n",
+    "k 1003\n",
+    "k\n",
+    "c\n",
+    "t\n",
+    "n\n",
+    "r\n",
+    "u 1000\n",
+    "u\n",
+    "h\n",
+    "?\n",
+    "s\n@1000 8e100fbdff068621bdff00bdff0f39684e\nE\n",
+    "s x\n",
+    "S prog.obj\n",
+    "L\n",
+    "C\n",
+    "R\n",
+    "step\n",
+    "show\n",
+    "clear\n",
+    "kill\n",
+    "hello\n",
+    "sa\n",
+    "s1\n",
+    "m 1000 20 fe\n",
+    "m 1000 7e 10 00\n",
+    "m 1000 39\n",
+    "g 1003\n",
+    "12\n",
+    "\n",
 };
 
 struct PrivateFolder {
@@ -107,7 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         // Progress: a line was read, or the monitor prompted again.
         const std::string shown = output.str();
         std::size_t prompts = 0;
-        for (std::size_t at = shown.find("> "); at != std::string::npos; at = shown.find("> ", at + 2)) ++prompts;
+        for (std::size_t at = shown.find("> "); at != std::string::npos; at = shown.find("> ", at + 2))
+            ++prompts;
         const std::streampos read = input.tellg();
         if (read != lastRead || prompts != promptsSeen) {
             lastRead = read;
