@@ -87,6 +87,7 @@ struct Trace {
     bool loggingPrepared = false;
     ExecutionLog log;
     std::string programName;  // named by the last S; its .lst, .lim and .log are found from it
+    std::string logName;      // the log's name given to L, in place of the program's .log; empty: none
     ListingAddresses listing;
     std::vector<uint16_t> watchList;
 };

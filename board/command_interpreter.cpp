@@ -65,8 +65,15 @@ void clearUserArea(Board& board) {
     resumeMonitor(board);
 }
 
+// L alone toggles, as it always has. L NAME prepares (or keeps prepared) a log named NAME.log, so that
+// two runs of one program can be kept side by side; L alone goes back to the program's own name.
 void toggleLogging(Board& board) {
-    if (board.trace.loggingPrepared) {
+    const std::string& name = token(board, 1);
+    board.trace.logName = name.empty() || name.ends_with(".log") ? name : name + ".log";
+    if (!name.empty() && !board.trace.programName.empty()) {
+        board.trace.loggingPrepared = true;
+        out(board) << "Logging is prepared.\n";
+    } else if (board.trace.loggingPrepared && name.empty()) {
         board.trace.loggingPrepared = false;
         out(board) << "Preparation for logging is cancelled.\n";
     } else if (!board.trace.programName.empty()) {
@@ -138,7 +145,7 @@ void startLogging(Board& board) {
         // The list keeps its old meaning; a line that may not mean what its writer meant is named.
         for (const OddWatchLine& line : odd) std::cerr << oddWatchLineWarning(base + ".lim", line) << '\n';
     }
-    const std::string logName = base + ".log";
+    const std::string logName = board.trace.logName.empty() ? base + ".log" : board.trace.logName;
     out(board) << "User program with logging starts........ Generating " << logName << " ......\n";
     if (!openLog(board.trace.log, logName, board.settings.logLimit))
         out(board) << "ERROR: Can't create log file \"" << logName << "\"\n";

@@ -34,9 +34,15 @@ void addProgramBytes(Board& board, uint16_t first, std::size_t count) {
 }
 
 void narrowProgramCodeToListing(Board& board) {
+    // Only a listing the assembler wrote (it names its source file) lists every line of the program; a
+    // listing written by hand may name a few.
     AddressSet listed;
-    for (const auto& [address, place] : board.program.places) listed.set(address);
-    if (listed.none()) return;
+    bool whole = false;
+    for (const auto& [address, place] : board.program.places) {
+        listed.set(address);
+        whole = whole || !place.file.empty();
+    }
+    if (!whole) return;
     board.code.program &= ~board.code.lastLoad;
     board.code.program |= board.code.lastLoad & listed;
     ++board.code.changes;

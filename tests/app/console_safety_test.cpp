@@ -182,5 +182,29 @@ TEST_F(SessionFixture, AUsersMalformedObjectFileIsNotReported) {
     EXPECT_EQ(run("S odd.obj\nS empty.obj\nQ\n"), kBanner + "> > > ");
 }
 
+// L NAME names the next traced run's log, so that two runs can be compared; L alone is as ever.
+TEST_F(SessionFixture, LNamesTheLog) {
+    copyExample("hello.obj");
+    copyExample("hello.lst");
+    const std::string out = run("L run1\nS hello.obj\nL run1\ng 1000\nL run2.log\ng 1000\nL\ng 1000\nQ\n");
+    EXPECT_EQ(out,
+              kBanner +
+                  "> Logging cannot be prepared.\nLogging can be prepared afer loading a user program by S "
+                  "command.\n"
+                  "> > Logging is prepared.\n"
+                  "> User program with logging starts........ Generating run1.log ......\nhello, 6809!\n"
+                  "User program with logging stopped. (Preparation for logging is cancelled.)\n"
+                  "> Logging is prepared.\n"
+                  "> User program with logging starts........ Generating run2.log ......\nhello, 6809!\n"
+                  "User program with logging stopped. (Preparation for logging is cancelled.)\n"
+                  "> Logging is prepared.\n"
+                  "> User program with logging starts........ Generating hello.log ......\nhello, 6809!\n"
+                  "User program with logging stopped. (Preparation for logging is cancelled.)\n> ");
+    for (const char* log : {"run1.log", "run2.log", "hello.log"}) {
+        SCOPED_TRACE(log);
+        EXPECT_NE(readFile(log).find(">>>1000"), std::string::npos);
+    }
+}
+
 }  // namespace
 }  // namespace ferrox
