@@ -39,14 +39,21 @@ extern const std::array<ThreadedPage, kPages> kThreaded;
 
 uint64_t twoPass(Cpu& cpu, uint32_t pc, uint64_t left, const StopMap& stopBefore, uint32_t description);
 
-// The next instruction, unless the count is used up or its address is marked. `from` is where the
-// instruction just run started; it reaches the Cpu only where the run stops.
+// Where the run stops after this instruction, the Cpu notes where the instruction started (`from`).
+// Kept out of `next`, whose signature must match the threaded functions' for the forced tail call; the
+// compiler joins its test with the one in `next`.
+[[gnu::always_inline]] inline void noteLastIfStopping(Cpu& cpu, NextPC pc, uint64_t left,
+                                                      const StopMap& stopBefore, uint32_t from) {
+    if (left == 0 || stopBefore[pc]) [[unlikely]]
+        cpu.lastInstruction = uint16_t(from);
+}
+
+// The next instruction, unless the count is used up or its address is marked.
 [[gnu::always_inline]] inline uint64_t next(Cpu& cpu, NextPC pc, uint64_t left, const StopMap& stopBefore,
-                                            uint32_t description, uint32_t from) {
+                                            uint32_t description) {
     if (left == 0 || stopBefore[pc]) [[unlikely]] {
         cpu.PC = uint16_t(pc);
         cpu.description = uint16_t(description);
-        cpu.lastInstruction = uint16_t(from);
         return left;
     }
     FERROX_TAIL_CALL return kThreaded[0][cpu.memory.bytes[pc]](cpu, pc, left - 1, stopBefore, description);
@@ -114,7 +121,8 @@ FERROX_FLATTENED uint64_t threadedIndexed(Cpu& cpu, uint32_t pc32, uint64_t left
     constexpr CodeEntry e = kCodeMap[Page][Op];
     uint16_t text = uint16_t(description);
     const uint16_t pc = runIndexedForm<std::size_t(e.row), kFormPostbyte[Form]>(cpu, uint16_t(pc32), text);
-    FERROX_TAIL_CALL return next(cpu, pc, left, stopBefore, text, pc32);
+    noteLastIfStopping(cpu, pc, left, stopBefore, pc32);
+    FERROX_TAIL_CALL return next(cpu, pc, left, stopBefore, text);
 }
 
 // Part `Part` of the indexed codes, each with its table of the 256 postbytes: a postbyte that names no

@@ -13,7 +13,8 @@ namespace ferrox::threaded {
                                    uint32_t description) {
     uint16_t text = uint16_t(description);
     const uint16_t after = decodeAndExecute(cpu, uint16_t(pc), text);
-    FERROX_TAIL_CALL return next(cpu, after, left, stopBefore, text, pc);
+    noteLastIfStopping(cpu, after, left, stopBefore, pc);
+    FERROX_TAIL_CALL return next(cpu, after, left, stopBefore, text);
 }
 
 namespace {
@@ -39,7 +40,8 @@ FERROX_FLATTENED uint64_t threaded(Cpu& cpu, uint32_t pc32, uint64_t left, const
         }
         uint16_t text = uint16_t(description);
         pc = runCode<Page, Op>(cpu, pc, text);
-        FERROX_TAIL_CALL return next(cpu, pc, left, stopBefore, text, pc32);
+        noteLastIfStopping(cpu, pc, left, stopBefore, pc32);
+        FERROX_TAIL_CALL return next(cpu, pc, left, stopBefore, text);
     }
 }
 
@@ -74,7 +76,7 @@ uint64_t runUntilStop(Cpu& cpu, uint64_t limit, const StopMap& stopBefore) {
     uint64_t ran = 0;
     for (;;) {
         const uint64_t part = std::min(limit - ran, kMostPerPart);
-        const uint64_t left = next(cpu, cpu.PC, part, stopBefore, cpu.description, cpu.lastInstruction);
+        const uint64_t left = next(cpu, cpu.PC, part, stopBefore, cpu.description);
         ran += part - left;
         if (left != 0 || ran == limit) return ran;
     }
