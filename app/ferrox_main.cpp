@@ -10,7 +10,6 @@
 #include "app/share_folder.h"
 #include "board/board.h"
 #include "board/exit_status.h"
-#include "board/line_editor.h"
 #include "board/program_loading.h"
 #include "board/program_options.h"
 #include "board/terminal.h"
@@ -28,14 +27,9 @@ int main(int argc, char** argv) {
     const bool keyboard = ferrox::inputIsTerminal();
     auto board = std::make_unique<ferrox::Board>(ferrox::Console{std::cin, std::cout, keyboard});
     board->console.echo = settings.echo && !keyboard;  // a terminal shows what is typed itself
-    if (keyboard && ferrox::startLineEditing()) {
-        board->console.editLine = ferrox::readEditedLine;
-        board->console.releaseHeldOutput = ferrox::releaseHeldOutput;
-    }
     board->settings = settings;
     const bool monitorFound = ferrox::locateMonitorImage(settings).has_value();
     const int status = ferrox::runBoard(*board);
-    ferrox::stopLineEditing();
     if (!monitorFound) {
         std::cout.flush();
         std::cerr << ferrox::monitorImageSearchLine(settings);

@@ -28,10 +28,6 @@ struct Console {
     std::ostream& out;
     bool keyboard = false;  // input is a terminal: a typed line can break in on a running program
     bool echo = false;      // each line read is written to `out` as well, where a terminal shows it typed
-    // A keyboard's lines with editing and history (board/line_editor.h), where the platform has them:
-    // one line of at most `limit` characters; and the start of a line held back for the next prompt.
-    bool (*editLine)(std::string& line, std::size_t limit) = nullptr;
-    void (*releaseHeldOutput)() = nullptr;
 };
 
 // The instruction addresses that the log traces, in listing order, with a bitmap for the run loop.

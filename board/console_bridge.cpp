@@ -45,7 +45,6 @@ int peekConsoleChar(Console& console) {
 // One line of at most `limit` characters, newline included when it fits. A line that ends in CR LF
 // (a script saved by a Windows editor) is read as ending in LF.
 bool readLine(Console& console, std::string& line, std::size_t limit) {
-    if (console.editLine) return console.editLine(line, limit);
     console.out.flush();
     line.clear();
     bool inputEnded = false;

@@ -53,7 +53,6 @@ void breakIn(Board& board) {
 // Between two steps, now and then: a stop signal, Ctrl-C, or a line typed on the keyboard.
 [[gnu::noinline]] void pollConsole(Board& board) {
     board.run.untilPoll = kStepsPerPoll;
-    if (board.console.releaseHeldOutput) board.console.releaseHeldOutput();
     if (stopRequested())
         board.run.stopped = true;
     else if (takeInterrupt())
