@@ -433,12 +433,14 @@ SKIPSP  LDA     ,X
 SKDONE  RTS
 
 * A command line into LRDBF, zero-terminated, without CR; X at its start. Characters past
-* LINEMAX are dropped.
+* LINEMAX are dropped, and so is a NUL byte: it would end the line early (s NUL x reads as s).
 GETLINE LDX     #LRDBF
 GLCHAR  JSR     GETC
         CMPA    #LF
         BEQ     GLEND
         CMPA    #CR
+        BEQ     GLCHAR
+        TSTA
         BEQ     GLCHAR
         CMPX    #LRDBF+LINEMAX-1
         BHS     GLCHAR

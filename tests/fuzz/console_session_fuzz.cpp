@@ -26,8 +26,10 @@ namespace {
 
 using namespace ferrox;
 
-constexpr uint64_t kStallBudget = 2'000'000;  // steps without a line read or a prompt printed
-constexpr uint64_t kSessionBudget = 40'000'000;
+// Steps without a line read or a prompt printed: the monitor's longest command (u, d, s of a long text)
+// takes a small part of it.
+constexpr uint64_t kStallBudget = 500'000;
+constexpr uint64_t kSessionBudget = 5'000'000;
 constexpr uint64_t kSlice = 20'000;
 
 // A program that prints, reads a line, calls a subroutine and returns; and its listing.
@@ -132,25 +134,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     uint64_t sinceProgress = 0;
     bool aborted = false;
     std::streampos lastRead = input.tellg();
-    std::size_t promptsSeen = 0;
+    std::size_t scanned = 0;  // what was printed before this has been looked at for a prompt
     while (!b.run.stopped && steps < kSessionBudget) {
         const uint64_t ran = runSteps(b, kSlice);
         steps += ran;
         sinceProgress += ran;
         if (b.run.stopped) break;
-        // Progress: a line was read, or the monitor prompted again.
+        // Progress: a line was read, or the monitor prompted again (a prompt in what was printed since).
         const std::string shown = output.str();
-        std::size_t prompts = 0;
-        for (std::size_t at = shown.find("> "); at != std::string::npos; at = shown.find("> ", at + 2))
-            ++prompts;
+        const bool prompted = shown.find("> ", scanned) != std::string::npos;
+        scanned = shown.empty() ? 0 : shown.size() - 1;
         const std::streampos read = input.tellg();
-        if (read != lastRead || prompts != promptsSeen) {
+        if (read != lastRead || prompted) {
             lastRead = read;
-            promptsSeen = prompts;
             sinceProgress = 0;
             aborted = false;
-            if (shown.size() > (1u << 20)) output.str("");  // a program printing for ever
-            promptsSeen = output.str().empty() ? 0 : prompts;
+            if (shown.size() > (1u << 20)) {  // a program printing for ever
+                output.str("");
+                scanned = 0;
+            }
             continue;
         }
         if (sinceProgress < kStallBudget) continue;
