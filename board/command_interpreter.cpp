@@ -231,8 +231,27 @@ std::vector<std::string> splitTokens(std::string_view line) {
     return tokens;
 }
 
+namespace {
+
+// A line for the monitor as the monitor will read it: it drops CR and NUL wherever they are, so a word
+// that holds one (s NUL, s CR) must be taken for what the monitor makes of it, or its s would wait for
+// object text that the bridge never sends.
+std::string asTheMonitorReadsIt(const std::string& line) {
+    std::string text;
+    for (char c : line)
+        if (c != '\r' && c != '\0') text.push_back(c);
+    return text;
+}
+
+bool simulatorCommand(std::string_view word) {
+    return word == "Q" || word == "?" || word == "R" || word == "C" || word == "L" || word == "S";
+}
+
+}  // namespace
+
 int interpretCommandLine(Board& board, const std::string& line) {
     board.shell.tokens = splitTokens(line);
+    if (!simulatorCommand(board.shell.tokens[0])) board.shell.tokens = splitTokens(asTheMonitorReadsIt(line));
     board.shell.commandLineRead = true;
     const std::string& command = token(board, 0);
     if (command == "Q") {

@@ -82,9 +82,15 @@ TEST_F(BoardFixture, ForwardedLines) {
 }
 
 TEST_F(BoardFixture, SendSwitchesToObjectText) {
-    publishReceivePointer(0x0300);
-    interpretCommandLine(board, "s\n");
-    EXPECT_EQ(board.bridge.inputMode, ConsoleInputMode::ObjectText);
+    // The monitor drops CR and NUL wherever they are: a word that reads as s there is s here too.
+    for (const std::string line : {"s\n", "s\r\r\n", std::string("s\0\n", 3), std::string("\0s \0\n", 5)}) {
+        SCOPED_TRACE(line);
+        publishReceivePointer(0x0300);
+        board.bridge.inputMode = ConsoleInputMode::Idle;
+        interpretCommandLine(board, line);
+        EXPECT_EQ(board.bridge.inputMode, ConsoleInputMode::ObjectText);
+        EXPECT_EQ(receivedSince(0x0300), "s\r\n");
+    }
 }
 
 TEST_F(BoardFixture, RefusedMonitorCommands) {
