@@ -184,14 +184,20 @@ void forwardModify(Board& board) {
     loadReceivePointer(board);
     put(board, "m");
     int values = 0;
+    bool written = true;  // as the monitor decides: every value a byte, 1 to 16 of them
     for (int k = 1; k < kTokenSlots; ++k) {
         if (token(board, k).empty()) continue;
         put(board, k == 2 ? "  " : " ");
         put(board, token(board, k));
-        values += k >= 2;
+        if (k >= 2) {
+            ++values;
+            const auto value = hex::value(token(board, k));
+            written = written && value && *value <= 0xFF;
+        }
     }
     endLine(board);
-    if (const auto address = hex::value(token(board, 1)); address && *address <= 0xFFFF)
+    written = written && values >= 1 && values <= 16;
+    if (const auto address = hex::value(token(board, 1)); written && address && *address <= 0xFFFF)
         addProgramBytes(board, uint16_t(*address), std::size_t(values));
 }
 

@@ -83,7 +83,8 @@ TEST_F(BoardFixture, ForwardedLines) {
 
 TEST_F(BoardFixture, SendSwitchesToObjectText) {
     // The monitor drops CR and NUL wherever they are: a word that reads as s there is s here too.
-    for (const std::string line : {"s\n", "s\r\r\n", std::string("s\0\n", 3), std::string("\0s \0\n", 5)}) {
+    for (const std::string& line :
+         {std::string("s\n"), std::string("s\r\r\n"), std::string("s\0\n", 3), std::string("\0s \0\n", 5)}) {
         SCOPED_TRACE(line);
         publishReceivePointer(0x0300);
         board.bridge.inputMode = ConsoleInputMode::Idle;
