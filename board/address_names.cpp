@@ -20,6 +20,14 @@ std::string folded(std::string_view name) {
     return text;
 }
 
+// $1000 and 0x1000, as assemblers and C write numbers: the digits alone, as the monitor reads them.
+std::optional<std::string_view> prefixedNumber(std::string_view token) {
+    for (std::string_view prefix : {"$", "0x", "0X"})
+        if (token.starts_with(prefix) && readsAsHex(token.substr(prefix.size())))
+            return token.substr(prefix.size());
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool takesAddress(std::string_view command) {
@@ -28,8 +36,18 @@ bool takesAddress(std::string_view command) {
 }
 
 std::optional<std::string> addressForToken(const ProgramListing& program, std::string_view token,
-                                           std::string& error) {
-    if (program.symbols.empty() || token.empty() || readsAsHex(token)) return std::string(token);
+                                           std::string& error, std::string* note) {
+    if (const auto digits = prefixedNumber(token)) return std::string(*digits);
+    if (program.symbols.empty() || token.empty()) return std::string(token);
+    if (readsAsHex(token)) {
+        // The board has always read such a token as a number; a label spelt the same is named, so that
+        // `b ADD` does not silently break at 0add.
+        if (const auto it = program.symbols.find(std::string(token)); it != program.symbols.end() && note)
+            *note = "note: " + std::string(token) + " is read as the number " + std::string(token) +
+                    "; for the label " + std::string(token) + " (" + hex::text(it->second, 4) + ") write " +
+                    std::string(token) + "+0";
+        return std::string(token);
+    }
     std::string_view name = token;
     int offset = 0;
     if (const std::size_t sign = token.find_last_of("+-"); sign != std::string_view::npos && sign > 0) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board/settings.h"
+#include "board/unsupported_lines.h"
 #include "core/cpu.h"
 #include "core/instruction_cycle.h"
 #include "core/memory_map.h"
@@ -44,6 +45,18 @@ struct StopAddresses {
     bool made = false;
     bool tracing = false;         // made with the listed addresses
     std::bitset<0x10000> listed;  // the listing they were taken from
+    bool guarding = false;        // made with every address outside the known code (board/program_guard.h)
+    uint32_t knownCodeChanges = 0;
+};
+
+// The code the board knows of: the user's program (the bytes S and s loaded and m wrote) and the
+// monitor's image. A running program that goes anywhere else has left its code (board/program_guard.h).
+struct KnownCode {
+    std::bitset<0x10000> program;
+    std::bitset<0x10000> monitor;
+    uint32_t changes = 0;         // counts every change, so that the run loop knows when to remake its marks
+    bool runawayStopped = false;  // a runaway was stopped and the monitor is not back at its command loop
+    std::bitset<0x10000> lastLoad;  // the bytes the last S loaded
 };
 
 // The processor and its memory. Not copied: the processor refers to the memory beside it.
@@ -75,6 +88,7 @@ struct Trace {
     bool loggingPrepared = false;
     ExecutionLog log;
     std::string programName;  // named by the last S; its .lst, .lim and .log are found from it
+    std::string logName;      // the log's name given to L, in place of the program's .log; empty: none
     ListingAddresses listing;
     std::vector<uint16_t> watchList;
 };
@@ -108,6 +122,9 @@ struct Board {
     ProgramListing program;  // the names and source lines of the last program S loaded
     Shell shell;
     RunLoop run;
+    KnownCode code;
+    UnsupportedLines unsupportedLines;  // between the processor and the console, from the board's start
+    std::ostream unsupportedStream{&unsupportedLines};
 };
 
 // Fills memory, loads the monitor and points PC at its cold start. False when the monitor's image

@@ -7,7 +7,9 @@
 
 #include "board/address_names.h"
 #include "board/console_bridge.h"
+#include "board/program_guard.h"
 #include "board/program_loading.h"
+#include "core/hex_text.h"
 #include "core/instruction_cycle.h"
 #include "core/memory_map.h"
 #include "formats/input_file.h"
@@ -59,11 +61,19 @@ void clearUserArea(Board& board) {
     std::fill(bytes.begin() + monitor::kUserAreaStart, bytes.begin() + monitor::kUserAreaEnd + 1,
               uint8_t(0x00));
     board.trace.programName.clear();
+    forgetProgramCode(board);
     resumeMonitor(board);
 }
 
+// L alone toggles, as it always has. L NAME prepares (or keeps prepared) a log named NAME.log, so that
+// two runs of one program can be kept side by side; L alone goes back to the program's own name.
 void toggleLogging(Board& board) {
-    if (board.trace.loggingPrepared) {
+    const std::string& name = token(board, 1);
+    board.trace.logName = name.empty() || name.ends_with(".log") ? name : name + ".log";
+    if (!name.empty() && !board.trace.programName.empty()) {
+        board.trace.loggingPrepared = true;
+        out(board) << "Logging is prepared.\n";
+    } else if (board.trace.loggingPrepared && name.empty()) {
         board.trace.loggingPrepared = false;
         out(board) << "Preparation for logging is cancelled.\n";
     } else if (!board.trace.programName.empty()) {
@@ -98,7 +108,10 @@ void loadUserProgram(Board& board) {
         // The name is kept even when the file could not be opened, but not when the program was refused.
         const LoadResult loaded = loadObjectProgram(board, name, ObjectFile::UserProgram);
         if (loaded != LoadResult::Refused) board.trace.programName = name;
-        if (loaded == LoadResult::Loaded) readProgramNames(board);
+        if (loaded == LoadResult::Loaded) {
+            readProgramNames(board);
+            narrowProgramCodeToListing(board);
+        }
     }
     resumeMonitor(board);
 }
@@ -132,7 +145,7 @@ void startLogging(Board& board) {
         // The list keeps its old meaning; a line that may not mean what its writer meant is named.
         for (const OddWatchLine& line : odd) std::cerr << oddWatchLineWarning(base + ".lim", line) << '\n';
     }
-    const std::string logName = base + ".log";
+    const std::string logName = board.trace.logName.empty() ? base + ".log" : board.trace.logName;
     out(board) << "User program with logging starts........ Generating " << logName << " ......\n";
     if (!openLog(board.trace.log, logName, board.settings.logLimit))
         out(board) << "ERROR: Can't create log file \"" << logName << "\"\n";
@@ -141,7 +154,9 @@ void startLogging(Board& board) {
 void forwardSend(Board& board) {
     loadReceivePointer(board);
     if (!token(board, 1).empty()) {
-        out(board) << "Can't execute s command. USAGE : see references\n";
+        out(board) << "Can't execute s command. USAGE : see references\n"
+                   << "(s takes no file name: s alone receives typed object text; a file is loaded with "
+                      "S, as in S prog.obj)\n";
         resumeMonitor(board);
         return;
     }
@@ -163,22 +178,34 @@ void forwardGo(Board& board) {
     if (board.trace.loggingPrepared) startLogging(board);
 }
 
-// m addr  hh hh ...: two spaces before the first value, as the monitor expects.
+// m addr  hh hh ...: two spaces before the first value, as the monitor expects. The bytes it writes
+// count as the program's code: a program may be typed in this way.
 void forwardModify(Board& board) {
     loadReceivePointer(board);
     put(board, "m");
+    int values = 0;
+    bool written = true;  // as the monitor decides: every value a byte, 1 to 16 of them
     for (int k = 1; k < kTokenSlots; ++k) {
         if (token(board, k).empty()) continue;
         put(board, k == 2 ? "  " : " ");
         put(board, token(board, k));
+        if (k >= 2) {
+            ++values;
+            const auto value = hex::value(token(board, k));
+            written = written && value && *value <= 0xFF;
+        }
     }
     endLine(board);
+    written = written && values >= 1 && values <= 16;
+    if (const auto address = hex::value(token(board, 1)); written && address && *address <= 0xFFFF)
+        addProgramBytes(board, uint16_t(*address), std::size_t(values));
 }
 
-// d, and any other line: its first character and its first argument.
+// d, and any other line: its command word and its first argument. The word goes whole, so that the
+// monitor answers `step` or `clear` as the unknown commands they are, not as s or c.
 void forwardFirstArgument(Board& board) {
     loadReceivePointer(board);
-    if (!token(board, 0).empty()) put(board, token(board, 0).substr(0, 1));
+    put(board, token(board, 0));
     if (!token(board, 1).empty()) {
         put(board, " ");
         put(board, token(board, 1));
@@ -210,8 +237,27 @@ std::vector<std::string> splitTokens(std::string_view line) {
     return tokens;
 }
 
+namespace {
+
+// A line for the monitor as the monitor will read it: it drops CR and NUL wherever they are, so a word
+// that holds one (s NUL, s CR) must be taken for what the monitor makes of it, or its s would wait for
+// object text that the bridge never sends.
+std::string asTheMonitorReadsIt(const std::string& line) {
+    std::string text;
+    for (char c : line)
+        if (c != '\r' && c != '\0') text.push_back(c);
+    return text;
+}
+
+bool simulatorCommand(std::string_view word) {
+    return word == "Q" || word == "?" || word == "R" || word == "C" || word == "L" || word == "S";
+}
+
+}  // namespace
+
 int interpretCommandLine(Board& board, const std::string& line) {
     board.shell.tokens = splitTokens(line);
+    if (!simulatorCommand(board.shell.tokens[0])) board.shell.tokens = splitTokens(asTheMonitorReadsIt(line));
     board.shell.commandLineRead = true;
     const std::string& command = token(board, 0);
     if (command == "Q") {
@@ -221,12 +267,14 @@ int interpretCommandLine(Board& board, const std::string& line) {
     // A name typed for an address: the monitor reads the address, or nothing when the name is unknown.
     if (takesAddress(command) && !token(board, 1).empty()) {
         std::string error;
-        const auto address = addressForToken(board.program, token(board, 1), error);
+        std::string note;
+        const auto address = addressForToken(board.program, token(board, 1), error, &note);
         if (!address) {
             out(board) << error << '\n';
             resumeMonitor(board);
             return 1;
         }
+        if (!note.empty()) out(board) << note << '\n';
         board.shell.tokens[1] = *address;
     }
     // The program runs once the monitor has read the line. A refused command is back in the command

@@ -1,11 +1,16 @@
 #include "board/console_bridge.h"
 
+#include <memory>
+#include <sstream>
+
 #include "board/command_interpreter.h"
 #include "board/console_annotation.h"
 #include "board/exit_status.h"
+#include "board/program_guard.h"
 #include "board/run_limits.h"
 #include "board/terminal.h"
 #include "core/memory_map.h"
+#include "formats/object_program.h"
 #include "logwriter/execution_log.h"
 
 namespace ferrox {
@@ -67,9 +72,13 @@ bool readLine(Console& console, std::string& line, std::size_t limit) {
 
 // Copies the text of an object program, as typed, into the receive buffer: everything up to and
 // including the first newline that follows an 'E' directly.
+int endOfInput(Board& board);
+
+// The bytes its records name become the program's code, as those of a file loaded by S do.
 bool copyObjectText(Board& board) {
     board.console.out.flush();
     loadReceivePointer(board);
+    std::string text;
     int previous = -1;
     for (;;) {
         const int ch = readConsoleChar(board.console);
@@ -77,9 +86,26 @@ bool copyObjectText(Board& board) {
         if (ch == '\r' && peekConsoleChar(board.console) == '\n') continue;  // CR LF ends a line as LF does
         if (board.console.echo) board.console.out.put(char(ch));
         putReceiveByte(board, uint8_t(ch));
-        if (ch == '\n' && previous == 'E') return true;
+        text.push_back(char(ch));
+        if (ch == '\n' && previous == 'E') break;
         previous = ch;
     }
+    std::istringstream records(text);
+    auto scratch = std::make_unique<Memory>();
+    AddressSet written;
+    loadObjectRecords(records, *scratch, &written);
+    addProgramCode(board, written);
+    return true;
+}
+
+// Ctrl-C at the prompt. On a keyboard it is often the second press meant for a runaway program that
+// has just stopped: ferrox goes on and says how to quit. From a file or pipe the run ends as it always has.
+int interruptAtPrompt(Board& board) {
+    if (!board.console.keyboard) return endOfInput(board);
+    resumeConsoleInput();
+    board.console.out << "\n(Ctrl-C stops a running program; to quit ferrox, type Q)\n> ";
+    board.console.out.flush();
+    return 1;
 }
 
 // A line the running program asks for goes to it as typed, every character and then CR LF, as a
@@ -155,6 +181,7 @@ int serveConsoleHooks(Board& board, uint16_t stepAddress) {
             board.bridge.inputMode = ConsoleInputMode::Idle;
             break;
         case monitor::kCharacterOut: {
+            endUnsupportedRun(board);
             const char c = char(read8(board.machine.cpu, monitor::kDataCell));
             sendMonitorCharacter(board, c);
             board.bridge.outputMidLine = c != '\n';
@@ -162,6 +189,7 @@ int serveConsoleHooks(Board& board, uint16_t stepAddress) {
             break;
         }
         case monitor::kInputWait:
+            endUnsupportedRun(board);
             // A running program may ask without printing first: its line is due whatever the mode.
             if (board.bridge.userProgramRunning) {
                 // Ctrl-C pressed before the program asked: it stops the program instead.
@@ -179,9 +207,10 @@ int serveConsoleHooks(Board& board, uint16_t stepAddress) {
                 board.bridge.inputMode = ConsoleInputMode::Idle;
                 startOutputLine(board);
             } else if (board.bridge.inputMode == ConsoleInputMode::CommandLine) {
-                if (takeInterrupt()) return endOfInput(board);  // Ctrl-C at the prompt ends ferrox
+                if (takeInterrupt()) return interruptAtPrompt(board);
                 std::string line;
-                if (!readConsoleLine(board.console, line)) return endOfInput(board);
+                if (!readConsoleLine(board.console, line))
+                    return takeInterrupt() ? interruptAtPrompt(board) : endOfInput(board);
                 board.bridge.inputMode = ConsoleInputMode::Idle;
                 startOutputLine(board);
                 return interpretCommandLine(board, line);
@@ -195,7 +224,10 @@ int serveConsoleHooks(Board& board, uint16_t stepAddress) {
             endLoggedRun(board);
             board.bridge.userProgramRunning = false;
             break;
-        case monitor::kCommandLoop: board.bridge.userProgramRunning = false; break;
+        case monitor::kCommandLoop:
+            board.bridge.userProgramRunning = false;
+            board.code.runawayStopped = false;
+            break;
         default: break;
     }
     return 1;

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "board/exit_status.h"
+#include "board/program_guard.h"
 #include "core/hex_text.h"
 #include "core/memory_map.h"
 #include "formats/input_file.h"
@@ -29,7 +30,22 @@ LoadResult loadFile(Board& board, const std::string& name, ObjectFile whose) {
         file.clear();
         file.seekg(0);
     }
-    loadObjectRecords(file, board.machine.memory);
+    AddressSet written;
+    loadObjectRecords(file, board.machine.memory, &written);
+    if (whose == ObjectFile::UserProgram) {
+        board.code.lastLoad = written;
+        addProgramCode(board, written);
+        return LoadResult::Loaded;
+    }
+    // A monitor image that starts nothing (empty, or text without a record) would leave the board
+    // running through zero memory, deaf to Q.
+    if (!written[monitor::kColdStart] && !written[monitor::kResetVector]) {
+        board.console.out << "ERROR: \"" << name << "\" holds no monitor: no record loads its cold start ("
+                          << hex::text(monitor::kColdStart, 4) << ") or its reset vector ("
+                          << hex::text(monitor::kResetVector, 4) << ").\n";
+        return LoadResult::Refused;
+    }
+    setMonitorCode(board, written);
     return LoadResult::Loaded;
 }
 
@@ -48,7 +64,7 @@ bool opens(const std::string& name) {
 
 LoadResult loadObjectProgram(Board& board, const std::string& name, ObjectFile whose) {
     const LoadResult result = loadFile(board, name, whose);
-    if (result == LoadResult::NotOpened && whose == ObjectFile::MonitorImage) cannotStart(board);
+    if (result != LoadResult::Loaded && whose == ObjectFile::MonitorImage) cannotStart(board);
     return result;
 }
 
@@ -72,7 +88,9 @@ std::string findMonitorImage(const Settings& settings) {
 
 std::string monitorImageSearchLine(const Settings& settings) {
     std::string line = "ferrox: no monitor image; looked in order for";
-    for (const std::string& place : monitorImagePlaces(settings)) line += " " + place + ",";
+    // The current folder's file is named as a path, so that the line reads as the folder it is.
+    for (const std::string& place : monitorImagePlaces(settings))
+        line += " " + (place == monitor::kImageFile ? "./" + place : place) + ",";
     line.back() = '\n';
     return line;
 }

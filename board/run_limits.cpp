@@ -16,7 +16,8 @@ std::ostream& freshLine(Board& board) {
 
 void reportLogLimit(Board& board) {
     freshLine(board) << "Logging stopped: " << board.trace.log.name
-                     << " reached its size limit (FERROX_LOG_LIMIT=" << board.settings.logLimitText << ").\n";
+                     << " reached its size limit (FERROX_LOG_LIMIT=" << board.settings.logLimitText
+                     << "; to raise it, start ferrox with FERROX_LOG_LIMIT=1G, or 0 for no limit).\n";
 }
 
 void reportStepLimit(Board& board) {

@@ -4,6 +4,7 @@
 #include "board/board.h"
 #include "board/console_bridge.h"
 #include "board/exit_status.h"
+#include "board/program_guard.h"
 #include "board/program_loading.h"
 #include "board/run_limits.h"
 #include "board/terminal.h"
@@ -20,9 +21,13 @@ namespace {
 // line is noticed within well under a millisecond, rare enough to cost nothing measurable.
 constexpr uint32_t kStepsPerPoll = 16384;
 
-// A line typed while a program runs: each 'R' in it resets the board; nothing reaches the monitor.
+// A line typed while a program runs: each 'R' in it resets the board, as the board always has, and
+// nothing reaches the monitor. One line says what became of it, so that a `d PROD` typed to a program
+// that seems stuck is not lost (or a reset) without a word.
 void breakIn(Board& board) {
     board.console.out.flush();
+    const bool programRunning = board.bridge.userProgramRunning;
+    bool wasReset = false;
     std::streambuf* in = board.console.in.rdbuf();
     for (;;) {
         const int ch = in->sbumpc();
@@ -30,9 +35,19 @@ void breakIn(Board& board) {
             board.run.stopped = true;  // the console has gone: end the run as Q does
             return;
         }
-        if (ch == 'R') reset(board);
-        if (ch == '\n' || board.run.stopped) return;
+        if (ch == 'R') {
+            if (!wasReset)
+                board.console.out << "(the R in the line typed while the program ran reset the board, as the "
+                                     "board's R key does)\n";
+            wasReset = true;
+            reset(board);
+        }
+        if (ch == '\n' || board.run.stopped) break;
     }
+    if (!wasReset && programRunning)
+        board.console.out
+            << "(line not read: the program is running and not asking for input; Ctrl-C stops it)\n";
+    board.bridge.outputMidLine = false;
 }
 
 // Between two steps, now and then: a stop signal, Ctrl-C, or a line typed on the keyboard.
@@ -49,6 +64,7 @@ void breakIn(Board& board) {
 }  // namespace
 
 bool startBoard(Board& board) {
+    limitUnsupportedLines(board);
     board.machine.memory.bytes.fill(0x00);
     if (!loadMonitorImage(board)) return false;
     board.machine.cpu.PC = monitor::kColdStart;
@@ -56,10 +72,12 @@ bool startBoard(Board& board) {
 }
 
 void interrupt(Board& board) {
-    if (board.console.keyboard && board.bridge.userProgramRunning)
-        raiseNmi(board.machine.cpu);
-    else
+    if (!board.console.keyboard)
         board.run.stopped = true;
+    else if (board.bridge.userProgramRunning)
+        raiseNmi(board.machine.cpu);
+    else  // the monitor is at work of its own: its prompt follows at once
+        board.console.out << "(Ctrl-C stops a running program; to quit ferrox, type Q)\n";
 }
 
 void reset(Board& board) {
@@ -82,6 +100,13 @@ namespace {
 
 constexpr bool isHook(uint16_t at) { return at >= monitor::kFirstHook && at <= monitor::kLastHook; }
 
+// A program that has gone outside its code is stopped before the instruction there runs.
+[[gnu::noinline]] bool leftItsCode(Board& board, uint16_t at) {
+    if (!guardingProgram(board) || !outsideKnownCode(board, at)) return false;
+    stopRunaway(board, at);
+    return true;
+}
+
 inline int finishStep(Board& board, uint16_t at) {
     if (isHook(at)) return serveHooks(board, at);
     return 1;
@@ -92,11 +117,13 @@ inline int finishStep(Board& board, uint16_t at) {
 [[gnu::noinline]] int loggedStep(Board& board) {
     Cpu& cpu = board.machine.cpu;
     const uint16_t at = cpu.PC;
+    if (leftItsCode(board, at)) return 1;
     const bool logged = isOpen(board.trace.log) && board.trace.listing.listed[at];
     if (logged) writeLogHeader(board.trace.log, at);
     const DecodedInstruction d = decodeInstruction(cpu);
     if (logged) writeLogInstruction(board.trace.log, d.code, operandLength(d.code), d.operand);
     dec_exec(cpu, d);
+    cpu.lastInstruction = at;
     if (logged && !writeLogSnapshot(board.trace.log, cpu, board.trace.watchList)) reportLogLimit(board);
     return finishStep(board, at);
 }
@@ -104,6 +131,7 @@ inline int finishStep(Board& board, uint16_t at) {
 int unloggedStep(Board& board) {
     Cpu& cpu = board.machine.cpu;
     const uint16_t at = cpu.PC;
+    if (leftItsCode(board, at)) return 1;
     executeInstruction(cpu, at);
     return finishStep(board, at);
 }
@@ -135,11 +163,21 @@ namespace {
 
 // Only a console hook (a command line, the end of a logged run) and whoever calls runSteps change what
 // is logged, so the marks are checked then; they are remade only when they no longer fit.
-void markStops(StopAddresses& stops, const Trace& trace) {
+void markStops(StopAddresses& stops, const Board& board) {
+    const Trace& trace = board.trace;
     const bool tracing = trace.loggingPrepared && isOpen(trace.log);
-    if (stops.made && tracing == stops.tracing && (!tracing || stops.listed == trace.listing.listed)) return;
+    const bool guarding = guardingProgram(board);
+    if (stops.made && tracing == stops.tracing && (!tracing || stops.listed == trace.listing.listed) &&
+        guarding == stops.guarding && (!guarding || stops.knownCodeChanges == board.code.changes))
+        return;
     stops.before.fill(0);
     for (uint32_t a = monitor::kFirstHook; a <= monitor::kLastHook; ++a) stops.before[a] = 1;
+    // While a program runs, every address outside the known code: a burst stops where it arrives.
+    if (guarding)
+        for (uint32_t a = 0; a < stops.before.size(); ++a)
+            if (outsideKnownCode(board, uint16_t(a))) stops.before[a] = 1;
+    stops.guarding = guarding;
+    stops.knownCodeChanges = board.code.changes;
     stops.listed.reset();
     if (tracing) {
         stops.listed = trace.listing.listed;
@@ -157,7 +195,7 @@ void markStops(StopAddresses& stops, const Trace& trace) {
 // instructions at addresses that are not listed run in the bursts too, and take the unlogged step where
 // they stop: their logged steps would write nothing.
 uint64_t runSteps(Board& board, uint64_t limit) {
-    markStops(board.run.stops, board.trace);
+    markStops(board.run.stops, board);
     uint64_t n = 0;
     while (n < limit) {
         if (board.run.untilPoll > 1) {
@@ -172,7 +210,7 @@ uint64_t runSteps(Board& board, uint64_t limit) {
         const bool polls = board.run.untilPoll == 1;
         ++n;
         if (!wholeStep(board)) break;
-        if (isHook(at) || polls) markStops(board.run.stops, board.trace);
+        if (isHook(at) || polls) markStops(board.run.stops, board);
     }
     return n;
 }
@@ -183,6 +221,7 @@ int runBoard(Board& board) {
         reportStepLimit(board);
         board.run.exitStatus = exit_status::kStepLimit;
     }
+    endUnsupportedRun(board);
     const std::string logName = board.trace.log.name;
     if (isOpen(board.trace.log) && !closeLog(board.trace.log))
         board.console.out << "ERROR: Can't write log file \"" << logName << "\" completely\n";

@@ -18,10 +18,12 @@ struct Settings {
     // Where kernrom.obj is looked for after FERROX_ROM, in order: the build's run folder when this
     // ferrox is the build's own, the installed share/ferrox; only those that exist.
     std::vector<std::string> sharedFolders;
-    uint64_t logLimit = 1ull << 30;   // FERROX_LOG_LIMIT in bytes; 0: no limit
-    std::string logLimitText = "1G";  // the limit as written, for the console
-    uint64_t maxSteps = 0;            // FERROX_MAX_STEPS; 0: no limit
-    bool echo = false;                // FERROX_ECHO=1 or --echo: lines read from a file or pipe are shown
+    // FERROX_LOG_LIMIT in bytes; 0: no limit. A runaway traced writes hundreds of megabytes a second:
+    // the default stays well inside a lab account's quota.
+    uint64_t logLimit = 100ull << 20;
+    std::string logLimitText = "100M";  // the limit as written, for the console
+    uint64_t maxSteps = 0;              // FERROX_MAX_STEPS; 0: no limit
+    bool echo = false;                  // FERROX_ECHO=1 or --echo: lines read from a file or pipe are shown
 };
 
 // A count as the variables take it: decimal digits with an optional K, M or G (either case) for

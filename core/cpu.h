@@ -23,6 +23,9 @@ struct Cpu {
 
     uint16_t EA = 0;           // effective address of the last instruction that formed one
     uint16_t description = 0;  // which description text names the last executed operation (0: none yet)
+    // Where the last instruction of a threaded or switched run started, noted where the run stops: the
+    // board names it when a program has jumped somewhere it should not.
+    uint16_t lastInstruction = 0;
 
     Memory& memory;
     std::ostream* console;  // where the unsupported-instruction line goes

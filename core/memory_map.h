@@ -37,6 +37,11 @@ constexpr uint16_t kReceiveBufferStart = 0x0300;
 constexpr uint16_t kReceiveBufferEnd = 0x0F00;  // one past the last byte
 constexpr uint16_t kPrintBuffer = 0x0F00;
 
+// The monitor's code outside its image: the single step builds a branch here (CONDRUN) and runs it to
+// decide a condition on the stopped program's flags.
+constexpr uint16_t kConditionRun = 0x0070;
+constexpr uint16_t kConditionRunEnd = 0x0077;  // one past the last byte
+
 // The top byte of the stack page that g starts a program's S below; the log shows the stack up to it.
 constexpr uint16_t kStackTop = 0x0FFF;
 

@@ -6,7 +6,7 @@
 
 namespace ferrox {
 
-void loadObjectRecords(std::istream& in, Memory& memory) {
+void loadObjectRecords(std::istream& in, Memory& memory, std::bitset<0x10000>* written) {
     std::string line;
     line.reserve(kObjectLineWidth);
     while (readFieldLine(in, kObjectLineWidth, line)) {
@@ -15,6 +15,7 @@ void loadObjectRecords(std::istream& in, Memory& memory) {
         for (std::size_t k = 0; k < 16; ++k) {
             const std::size_t col = 7 + 2 * k;
             memory.bytes[uint16_t(address + k)] = uint8_t(hexField(columns(line, col, col + 1)));
+            if (written) written->set(uint16_t(address + k));
         }
     }
 }

@@ -74,7 +74,8 @@ FIRST   EQU     $004F           scratch
 BPTAB   EQU     $0050           breakpoints: address, original byte, in use; BPMAX of them
 BPMAX   EQU     8
 BPEND   EQU     BPTAB+4*BPMAX
-CONDRUN EQU     $0070           a branch built here decides a condition on the kept CC
+CONDRUN EQU     $0070           a branch built here decides a condition on the kept CC (the
+*                               simulator knows it as monitor code: core/memory_map.h)
 PLIST   EQU     $0077           register list being pulled
 POTHER  EQU     $0078           where bit 6 of that list goes in KEPT
 PRDPTR  EQU     $0079           a stopped program's view of the receive buffer: its read pointer
@@ -117,7 +118,8 @@ CLEARBP CLR     ,X+
         JSR     PUTS
         JMP     LOOP
 
-* The command loop proper: prompt, read a line, dispatch on its first character.
+* The command loop proper: prompt, read a line, dispatch on its command word: one letter, then a
+* space or the end of the line (step, clear or kLOOP are unknown, never s, c or k).
 MAIN    TST     >STOPPED
         BEQ     PROMPTS
         LDD     >RDPTR          while a program is stopped, each command is written where the
@@ -132,7 +134,11 @@ PROMPTS LDX     #PROMPT
         JSR     SKIPSP
         LDA     ,X+
         BEQ     MAIN
-        CMPA    #'d'
+        LDB     ,X
+        BEQ     DISPAT
+        CMPB    #SPACE
+        BNE     UNKNOWN
+DISPAT  CMPA    #'d'
         LBEQ    CMDD
         CMPA    #'m'
         LBEQ    CMDM
@@ -156,7 +162,7 @@ PROMPTS LDX     #PROMPT
         LBEQ    CMDU
         CMPA    #'h'
         LBEQ    CMDH
-        LDX     #MSGUNK
+UNKNOWN LDX     #MSGUNK
         JSR     PUTS
         JMP     LOOP
 
@@ -379,7 +385,8 @@ HVBAD   ORCC    #$01
         RTS
 
 * A hexadecimal number at X (after spaces) into D, X past it. C set when there is no digit,
-* or when the number runs into something other than a space or the end of the line.
+* when the number is past FFFF, or when it runs into something other than a space or the end of
+* the line.
 GETHEX  BSR     SKIPSP
         LDD     #0
         STD     >VALUE
@@ -388,6 +395,9 @@ GHDIGIT LDA     ,X
         BSR     HEXVAL
         BCS     GHEND
         LEAX    1,X
+        LDB     >VALUE
+        BITB    #$F0            a fifth significant digit: past FFFF
+        BNE     GHBAD
         PSHS    A
         LDD     >VALUE
         LSLB
@@ -423,12 +433,14 @@ SKIPSP  LDA     ,X
 SKDONE  RTS
 
 * A command line into LRDBF, zero-terminated, without CR; X at its start. Characters past
-* LINEMAX are dropped.
+* LINEMAX are dropped, and so is a NUL byte: it would end the line early (s NUL x reads as s).
 GETLINE LDX     #LRDBF
 GLCHAR  JSR     GETC
         CMPA    #LF
         BEQ     GLEND
         CMPA    #CR
+        BEQ     GLCHAR
+        TSTA
         BEQ     GLCHAR
         CMPX    #LRDBF+LINEMAX-1
         BHS     GLCHAR
@@ -508,7 +520,7 @@ BANNER  FCC     "ferrox 6809 monitor - commands: d m s g b k c t r u (h explains
         FCB     LF,0
 PROMPT  FCC     "> "
         FCB     0
-MSGUNK  FCC     "unknown command: h lists the monitor's, ? the simulator's own"
+MSGUNK  FCC     "unknown command: commands are single letters; h lists the monitor's, ? the simulator's own"
         FCB     LF,0
 MSGADDR FCC     "bad address"
         FCB     LF,0

@@ -113,12 +113,15 @@ constexpr StopMap kNoStops{};
 // The description goes straight to the Cpu: the browser would keep a copy in memory anyway.
 uint64_t runUntilStop(Cpu& cpu, uint64_t limit, const StopMap& stopBefore) {
     uint16_t pc = cpu.PC;
+    uint16_t from = cpu.lastInstruction;
     uint64_t left = limit;
     while (left != 0 && !stopBefore[pc]) {
+        from = pc;
         pc = runOnPage<0>(cpu, pc, cpu.memory.bytes[pc], cpu.description);
         --left;
     }
     cpu.PC = pc;
+    cpu.lastInstruction = from;
     return limit - left;
 }
 

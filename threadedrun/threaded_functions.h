@@ -39,6 +39,15 @@ extern const std::array<ThreadedPage, kPages> kThreaded;
 
 uint64_t twoPass(Cpu& cpu, uint32_t pc, uint64_t left, const StopMap& stopBefore, uint32_t description);
 
+// Where the run stops after this instruction, the Cpu notes where the instruction started (`from`).
+// Kept out of `next`, whose signature must match the threaded functions' for the forced tail call; the
+// compiler joins its test with the one in `next`.
+[[gnu::always_inline]] inline void noteLastIfStopping(Cpu& cpu, NextPC pc, uint64_t left,
+                                                      const StopMap& stopBefore, uint32_t from) {
+    if (left == 0 || stopBefore[pc]) [[unlikely]]
+        cpu.lastInstruction = uint16_t(from);
+}
+
 // The next instruction, unless the count is used up or its address is marked.
 [[gnu::always_inline]] inline uint64_t next(Cpu& cpu, NextPC pc, uint64_t left, const StopMap& stopBefore,
                                             uint32_t description) {
@@ -112,6 +121,7 @@ FERROX_FLATTENED uint64_t threadedIndexed(Cpu& cpu, uint32_t pc32, uint64_t left
     constexpr CodeEntry e = kCodeMap[Page][Op];
     uint16_t text = uint16_t(description);
     const uint16_t pc = runIndexedForm<std::size_t(e.row), kFormPostbyte[Form]>(cpu, uint16_t(pc32), text);
+    noteLastIfStopping(cpu, pc, left, stopBefore, pc32);
     FERROX_TAIL_CALL return next(cpu, pc, left, stopBefore, text);
 }
 

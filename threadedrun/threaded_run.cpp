@@ -13,6 +13,7 @@ namespace ferrox::threaded {
                                    uint32_t description) {
     uint16_t text = uint16_t(description);
     const uint16_t after = decodeAndExecute(cpu, uint16_t(pc), text);
+    noteLastIfStopping(cpu, after, left, stopBefore, pc);
     FERROX_TAIL_CALL return next(cpu, after, left, stopBefore, text);
 }
 
@@ -39,6 +40,7 @@ FERROX_FLATTENED uint64_t threaded(Cpu& cpu, uint32_t pc32, uint64_t left, const
         }
         uint16_t text = uint16_t(description);
         pc = runCode<Page, Op>(cpu, pc, text);
+        noteLastIfStopping(cpu, pc, left, stopBefore, pc32);
         FERROX_TAIL_CALL return next(cpu, pc, left, stopBefore, text);
     }
 }

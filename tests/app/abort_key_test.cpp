@@ -1,5 +1,5 @@
 // Ctrl-C on a keyboard, the board's ABORT key: it stops a running program where it is, as a
-// breakpoint does, and the debugger goes on from there. At the prompt it ends ferrox.
+// breakpoint does, and the debugger goes on from there. At the prompt it says that Q quits.
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -67,11 +67,21 @@ TEST_F(AbortKey, StopsASpinningProgramAndTheDebuggerGoesOn) {
     EXPECT_EQ(t.finish(), 0);
 }
 
-TEST_F(AbortKey, AtThePromptEndsFerrox) {
+// At the prompt Ctrl-C (often a second press meant for a program that has just stopped) keeps the
+// session and says how to quit; the line typed next is read as ever.
+TEST_F(AbortKey, AtThePromptSaysHowToQuit) {
     ASSERT_TRUE(t.start(folder));
     ASSERT_TRUE(t.waitFor("> "));
     ::usleep(50 * 1000);
     t.type(kCtrlC);
+    ASSERT_TRUE(t.waitFor("to quit ferrox, type Q)")) << t.seen;
+    ASSERT_TRUE(t.waitFor("> ", 2)) << t.seen;
+    t.type(kCtrlC);
+    ASSERT_TRUE(t.waitFor("to quit ferrox, type Q)", 2)) << t.seen;
+    ASSERT_TRUE(t.waitFor("> ", 3)) << t.seen;
+    command("d 1000", 4);
+    EXPECT_NE(t.seen.find("1000: 00 00"), std::string::npos) << t.seen;
+    t.type("Q\n");
     EXPECT_EQ(t.finish(), 0);
 }
 

@@ -1,5 +1,5 @@
 // Break-in from a keyboard: ferrox runs on a pseudo-terminal, a program loops forever, and a typed
-// line either resets the board (it holds an R) or is just consumed.
+// line either resets the board (it holds an R) or is just consumed; either way one line says which.
 #include <signal.h>
 #include <unistd.h>
 
@@ -29,8 +29,18 @@ TEST_F(SessionFixture, BreakInLineWithRResetsTheBoard) {
     // A line without R is consumed and the program keeps running: no new prompt appears.
     t.type("abc\n");
     EXPECT_FALSE(t.waitFor("> ", 3, 300)) << t.seen;
-    t.type("xRy\n");
+    // ... and one line says so, and how to stop the program.
+    EXPECT_TRUE(
+        t.waitFor("(line not read: the program is running and not asking for input; Ctrl-C stops it)"))
+        << t.seen;
+    t.type("xRyR\n");
     ASSERT_TRUE(t.waitFor(kBanner, 2)) << t.seen;
+    // One line says that the R reset the board, once however many R the line holds.
+    const std::string resetLine = "(the R in the line typed while the program ran reset the board";
+    const std::size_t said = t.seen.find(resetLine);
+    ASSERT_NE(said, std::string::npos) << t.seen;
+    EXPECT_EQ(t.seen.find(resetLine, said + 1), std::string::npos) << t.seen;
+    EXPECT_EQ(t.seen.find("line not read", t.seen.find("xRyR")), std::string::npos) << t.seen;
     ASSERT_TRUE(t.waitFor("> ", 3)) << t.seen;
     // The monitor works again after the reset. (Each line waits for its prompt: a line typed while
     // the board is busy would be taken as a break-in.)

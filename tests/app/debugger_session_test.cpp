@@ -248,7 +248,7 @@ TEST_F(SessionFixture, DebuggerRefusals) {
          "> > > > > > > > > breakpoints: 1000 1001 1002 1003 1004 1005 1006 1007\n> all 8 breakpoints are "
          "set\n"},
         {"b 1003\nb 1001\nk 1003\nb\n", "> > > breakpoints: 1001\n"},
-        {"x\n", "unknown command: h lists the monitor's, ? the simulator's own\n"},
+        {"x\n", "unknown command: commands are single letters; h lists the monitor's, ? the simulator's own\n"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.input);

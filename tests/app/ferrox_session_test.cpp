@@ -38,7 +38,7 @@ TEST_F(SessionFixture, MissingMonitorImage) {
     int status = -1;
     EXPECT_EQ(run("Q\n", &status),
               "ERROR: Can't open object program file \"kernrom.obj\" .\n       Can't start ferrox\n"
-              "ferrox: no monitor image; looked in order for kernrom.obj\n");
+              "ferrox: no monitor image; looked in order for ./kernrom.obj\n");
     EXPECT_EQ(status, 5) << "a board that could not start is no success";
 }
 
@@ -73,9 +73,9 @@ TEST_F(SessionFixture, MonitorErrors) {
         {"m 1000\n", "usage: m addr  hh hh ... hh\n"},
         {"d xyz\n", "bad address\n"},
         {"g 12x4\n", "bad address\n"},
-        {"xyzzy\n", "unknown command: h lists the monitor's, ? the simulator's own\n"},
+        {"xyzzy\n", "unknown command: commands are single letters; h lists the monitor's, ? the simulator's own\n"},
         {"g\n", "Can't execute g command. USAGE : g addr\n"},
-        {"s now\n", "Can't execute s command. USAGE : see references\n"},
+        {"s now\n", "Can't execute s command. USAGE : see references\n(s takes no file name"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.input);

@@ -2,6 +2,7 @@
 // environment, where it finds the monitor, and an installation used from an empty folder.
 #include <string>
 
+#include "board/exit_status.h"
 #include "session.h"
 
 namespace ferrox {
@@ -86,9 +87,9 @@ TEST_F(ToolFixture, MonitorImageFromFerroxRom) {
     if (installedMonitor()) GTEST_SKIP() << "an installed monitor image would be found";
     program = copyOfProgram(FERROX_BINARY);  // the build's own would find the run folder's image
     EXPECT_EQ(run("Q\n", &status, "FERROX_ROM=rom/missing.obj"),
-              kNoMonitor + "ferrox: no monitor image; looked in order for kernrom.obj, rom/missing.obj\n");
+              kNoMonitor + "ferrox: no monitor image; looked in order for ./kernrom.obj, rom/missing.obj\n");
     EXPECT_EQ(run("Q\n", &status, "FERROX_ROM=rom"),
-              kNoMonitor + "ferrox: no monitor image; looked in order for kernrom.obj, rom\n")
+              kNoMonitor + "ferrox: no monitor image; looked in order for ./kernrom.obj, rom\n")
         << "a folder is no image";
 }
 
@@ -124,7 +125,7 @@ TEST_F(ToolFixture, BuildsProgramsWorkInAFolderOfOnesOwn) {
         << copyHelp.out;
     const Answer missing = shell("'" + ferroxCopy + "'", "/dev/null");
     EXPECT_EQ(missing.out, kNoMonitor);
-    EXPECT_EQ(missing.errors, "ferrox: no monitor image; looked in order for kernrom.obj\n");
+    EXPECT_EQ(missing.errors, "ferrox: no monitor image; looked in order for ./kernrom.obj\n");
 
     struct Case {
         std::string arguments, error;
@@ -142,14 +143,16 @@ TEST_F(ToolFixture, BuildsProgramsWorkInAFolderOfOnesOwn) {
     }
 }
 
-// The current folder comes first: an image here without records leaves the monitor out, so the run
-// never prompts (FERROX_MAX_STEPS ends it).
+// The current folder comes first: an image here without records is taken, and refused as no monitor,
+// although the one FERROX_ROM names would do.
 TEST_F(ToolFixture, MonitorImageInTheCurrentFolderComesFirst) {
     std::filesystem::rename(folder / "kernrom.obj", folder / "real.obj");
     writeFile("kernrom.obj", "no records\n");
-    const std::string out = run("Q\n", nullptr, "FERROX_ROM=real.obj FERROX_MAX_STEPS=1000");
+    int status = 0;
+    const std::string out = run("Q\n", &status, "FERROX_ROM=real.obj FERROX_MAX_STEPS=1000");
     EXPECT_EQ(out.find("ferrox 6809 monitor"), std::string::npos);
-    EXPECT_NE(out.find("Stopped after 1000 instructions (FERROX_MAX_STEPS), at "), std::string::npos);
+    EXPECT_NE(out.find("ERROR: \"kernrom.obj\" holds no monitor"), std::string::npos) << out;
+    EXPECT_EQ(status, exit_status::kNoMonitorImage);
 }
 
 // make install's rules into a fresh prefix; then, in an empty folder, the installed ferrox-asm finds
@@ -163,7 +166,8 @@ TEST_F(ToolFixture, InstalledProgramsWorkFromAnEmptyFolder) {
     for (const std::filesystem::path& p :
          {prefix / "bin" / "ferrox", prefix / "bin" / "ferrox-asm", share / "kernrom.obj",
           share / "board.inc", share / "examples" / "hello.asm", share / "examples" / "hello.obj",
-          share / "examples" / "sum.lim"})
+          share / "examples" / "sum.lim", share / "examples" / "grading" / "stars.asm",
+          share / "examples" / "grading" / "alice.asm", share / "examples" / "grading" / "three.txt"})
         EXPECT_TRUE(std::filesystem::is_regular_file(p)) << p;
 
     std::filesystem::remove(folder / "kernrom.obj");

@@ -42,7 +42,7 @@ TEST_F(CountdownFixture, LogStopsAtItsLimitAndTheProgramGoesOn) {
     const std::string out = run("S count.obj\nL\ng 1000\nd 1000\nQ\n", &status, "FERROX_LOG_LIMIT=64K");
     EXPECT_EQ(status, 0);
     EXPECT_NE(out.find("Generating count.log ......\n"
-                       "Logging stopped: count.log reached its size limit (FERROX_LOG_LIMIT=64K).\n"
+                       "Logging stopped: count.log reached its size limit (FERROX_LOG_LIMIT=64K; to raise it, start ferrox with FERROX_LOG_LIMIT=1G, or 0 for no limit).\n"
                        "!\n" +
                        kLoggingStopped + "> 1000: 8e 07 d0"),
               std::string::npos)
@@ -70,7 +70,7 @@ TEST_F(CountdownFixture, ZeroMeansNoLimit) {
 // A limit smaller than one record: the log stays empty and the line says so at the first record.
 TEST_F(CountdownFixture, LimitBelowOneRecord) {
     const std::string out = run("S count.obj\nL\ng 1000\nQ\n", nullptr, "FERROX_LOG_LIMIT=100");
-    EXPECT_NE(out.find("Logging stopped: count.log reached its size limit (FERROX_LOG_LIMIT=100).\n!\n" +
+    EXPECT_NE(out.find("Logging stopped: count.log reached its size limit (FERROX_LOG_LIMIT=100; to raise it, start ferrox with FERROX_LOG_LIMIT=1G, or 0 for no limit).\n!\n" +
                        kLoggingStopped),
               std::string::npos)
         << out;
@@ -109,7 +109,7 @@ TEST_F(EndlessFixture, BothLimits) {
     const std::string out =
         run("S loop.obj\nL\ng 1000\n", nullptr, "FERROX_MAX_STEPS=200000 FERROX_LOG_LIMIT=10K");
     const std::size_t logStop =
-        out.find("\nLogging stopped: loop.log reached its size limit (FERROX_LOG_LIMIT=10K).\n");
+        out.find("\nLogging stopped: loop.log reached its size limit (FERROX_LOG_LIMIT=10K; to raise it, start ferrox with FERROX_LOG_LIMIT=1G, or 0 for no limit).\n");
     ASSERT_NE(logStop, std::string::npos) << out.substr(0, 400);
     const std::string last = "x\nStopped after 200000 instructions (FERROX_MAX_STEPS), at ";
     EXPECT_EQ(out.find(last, logStop), out.size() - last.size() - 6) << "hhhh.\n after it";

@@ -30,6 +30,13 @@ TEST(AddressNames, Lookup) {
         {"ADD", "ADD", ""},    // ... also when a name is spelt the same
         {"ADD+0", "1234", ""},
         {"beef", "beef", ""},
+        {"$1000", "1000", ""},  // numbers as assemblers and C write them
+        {"0x1000", "1000", ""},
+        {"0XBEEF", "BEEF", ""},
+        {"$10000", "10000", ""},  // the monitor answers "bad address" for itself
+        {"$ADD", "ADD", ""},      // the number, whatever the labels
+        {"$", nullptr, "unknown symbol '$'"},
+        {"$zz", nullptr, "unknown symbol '$zz'"},
         {"NOPE", nullptr, "unknown symbol 'NOPE'"},
         {"start", nullptr, "unknown symbol 'start' (did you mean 'START'?)"},
         {"count+2", nullptr, "unknown symbol 'count' (did you mean 'Count'?)"},
@@ -50,11 +57,35 @@ TEST(AddressNames, Lookup) {
     }
 }
 
+// A token that reads as a number stays the number; when the program has a label spelt the same, one
+// line says so and how to write the label.
+TEST(AddressNames, NumberSpeltAsALabelIsNoted) {
+    struct Case {
+        const char* token;
+        const char* note;
+    };
+    const Case kCases[] = {
+        {"ADD", "note: ADD is read as the number ADD; for the label ADD (1234) write ADD+0"},
+        {"add", ""},  // no label spelt so
+        {"beef", ""},
+        {"ADD+0", ""},
+        {"$ADD", ""},  // written as a number on purpose
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.token);
+        std::string error;
+        std::string note;
+        ASSERT_TRUE(addressForToken(program(), c.token, error, &note).has_value());
+        EXPECT_EQ(note, c.note);
+    }
+}
+
 // A program without names (no listing, or one without a symbol table) leaves every token to the
 // monitor, which answers for itself.
 TEST(AddressNames, WithoutNamesNothingIsLookedUp) {
     std::string error;
     EXPECT_EQ(addressForToken(ProgramListing{}, "START", error), "START");
+    EXPECT_EQ(addressForToken(ProgramListing{}, "$1f00", error), "1f00");  // also then a number
     EXPECT_EQ(error, "");
 }
 

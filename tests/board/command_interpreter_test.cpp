@@ -60,9 +60,11 @@ TEST_F(BoardFixture, ForwardedLines) {
         {"m\n", "m\r\n"},
         {"d\n", "d\r\n"},
         {"d 2000 99\n", "d 2000\r\n"},
-        {"dump 2000 99\n", "d 2000\r\n"},
+        {"dump 2000 99\n", "dump 2000\r\n"},  // the word goes whole: the monitor refuses it
+        {"step\n", "step\r\n"},
+        {"kLOOP\n", "kLOOP\r\n"},
         {"q\n", "q\r\n"},
-        {"Qx\n", "Q\r\n"},
+        {"Qx\n", "Qx\r\n"},
         {"\n", "\r\n"},
         {"     \n", "\r\n"},
         {"s\n", "s\r\n"},
@@ -80,9 +82,16 @@ TEST_F(BoardFixture, ForwardedLines) {
 }
 
 TEST_F(BoardFixture, SendSwitchesToObjectText) {
-    publishReceivePointer(0x0300);
-    interpretCommandLine(board, "s\n");
-    EXPECT_EQ(board.bridge.inputMode, ConsoleInputMode::ObjectText);
+    // The monitor drops CR and NUL wherever they are: a word that reads as s there is s here too.
+    for (const std::string& line :
+         {std::string("s\n"), std::string("s\r\r\n"), std::string("s\0\n", 3), std::string("\0s \0\n", 5)}) {
+        SCOPED_TRACE(line);
+        publishReceivePointer(0x0300);
+        board.bridge.inputMode = ConsoleInputMode::Idle;
+        interpretCommandLine(board, line);
+        EXPECT_EQ(board.bridge.inputMode, ConsoleInputMode::ObjectText);
+        EXPECT_EQ(receivedSince(0x0300), "s\r\n");
+    }
 }
 
 TEST_F(BoardFixture, RefusedMonitorCommands) {
@@ -91,7 +100,10 @@ TEST_F(BoardFixture, RefusedMonitorCommands) {
         const char* message;
     };
     const Case kCases[] = {
-        {"s x\n", "Can't execute s command. USAGE : see references\n"},
+        {"s x\n",
+         "Can't execute s command. USAGE : see references\n"
+         "(s takes no file name: s alone receives typed object text; a file is loaded with S, as in S "
+         "prog.obj)\n"},
         {"g\n", "Can't execute g command. USAGE : g addr\n"},
     };
     for (const Case& c : kCases) {

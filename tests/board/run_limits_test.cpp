@@ -69,7 +69,7 @@ TEST_F(BoardFixture, LogLimitStopsTracingOnceAndTheProgramGoesOn) {
     EXPECT_FALSE(isOpen(board.trace.log));
     EXPECT_TRUE(board.trace.loggingPrepared)
         << "the end of the program still reports the end of the traced run";
-    EXPECT_EQ(output.str(), "Logging stopped: p.log reached its size limit (FERROX_LOG_LIMIT=4K).\n");
+    EXPECT_EQ(output.str(), "Logging stopped: p.log reached its size limit (FERROX_LOG_LIMIT=4K; to raise it, start ferrox with FERROX_LOG_LIMIT=1G, or 0 for no limit).\n");
     const std::string log = readFile("p.log");
     EXPECT_LE(log.size(), 4096u);
     EXPECT_GT(log.size(), 0u);

@@ -61,8 +61,8 @@ TEST(ReadSettings, DefaultsWhenUnsetOrEmpty) {
         Settings s;
         std::ostringstream errors;
         EXPECT_TRUE(readSettings(e, s, errors));
-        EXPECT_EQ(s.logLimit, 1ull << 30);
-        EXPECT_EQ(s.logLimitText, "1G");
+        EXPECT_EQ(s.logLimit, 100ull << 20);
+        EXPECT_EQ(s.logLimitText, "100M");
         EXPECT_EQ(s.maxSteps, 0u);
         EXPECT_EQ(s.romFile, "");
         EXPECT_EQ(errors.str(), "");
