@@ -315,11 +315,13 @@ try {
   await page.click("#terminal");
   await page.keyboard.press("Enter");
   await idle();
-  // Ctrl-C at the prompt ends the session as on a terminal.
+  // Ctrl-C at the prompt says how to quit, as on a terminal, and the session goes on.
   await page.keyboard.down("Control");
   await page.keyboard.press("c");
   await page.keyboard.up("Control");
-  await page.waitForFunction(() => document.body.dataset.board === "ended", { timeout: kTimeout });
+  await screenHas("to quit ferrox, type Q");
+  await idle();
+  assert.equal(await page.evaluate(() => document.body.dataset.board), "waiting", "Ctrl-C at the prompt ended the session");
   await page.click("#restart");
   await idle();
 
