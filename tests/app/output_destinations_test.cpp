@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/app/session.h"
+#include "tests/support/fifo_reader.h"
 
 namespace ferrox::testing {
 namespace {
@@ -30,18 +31,8 @@ struct OutputDestinations : SessionFixture {
             std::system(("cd '" + folder.string() + "' && " + command + " > out.txt 2> err.txt").c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
-    // Reads the FIFO `name` to its end on another thread, while a program writes into it.
     std::future<std::string> drain(const std::string& name) const {
-        const std::string path = (folder / name).string();
-        return std::async(std::launch::async, [path] {
-            std::string text;
-            const int fd = ::open(path.c_str(), O_RDONLY);
-            char buffer[4096];
-            for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-                text.append(buffer, size_t(n));
-            if (fd >= 0) ::close(fd);
-            return text;
-        });
+        return drainFifo((folder / name).string());
     }
     void makeFifo(const std::string& name) const { ASSERT_EQ(::mkfifo((folder / name).c_str(), 0600), 0); }
     // A traced run of the sum example: sum.log beside its listing.

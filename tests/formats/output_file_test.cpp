@@ -8,10 +8,12 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <future>
 #include <string>
 
+#include "tests/support/fifo_reader.h"
 #include "tests/support/temporary_folder.h"
 
 namespace ferrox {
@@ -19,19 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::TemporaryFolder;
-
-// Reads a FIFO to its end on another thread: the writer's open waits for a reader.
-std::future<std::string> drain(const std::string& fifo) {
-    return std::async(std::launch::async, [fifo] {
-        std::string text;
-        const int fd = ::open(fifo.c_str(), O_RDONLY);
-        char buffer[256];
-        for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-            text.append(buffer, size_t(n));
-        if (fd >= 0) ::close(fd);
-        return text;
-    });
-}
 
 std::vector<std::string> namesIn(const fs::path& folder) {
     std::vector<std::string> names;
@@ -104,7 +93,7 @@ TEST(OutputFile, AFifoIsWrittenInPlace) {
     fs::create_symlink("pipe", folder.path / "link");
     for (const char* name : {"pipe", "link"}) {
         SCOPED_TRACE(name);
-        std::future<std::string> read = drain(fifo);
+        std::future<std::string> read = testing::drainFifo(fifo);
         ASSERT_TRUE(writeOutputFile(folder.file(name), "through the pipe\n"));
         EXPECT_EQ(read.get(), "through the pipe\n");
         EXPECT_TRUE(fs::is_fifo(fifo));
