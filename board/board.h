@@ -56,7 +56,6 @@ struct KnownCode {
     std::bitset<0x10000> monitor;
     uint32_t changes = 0;         // counts every change, so that the run loop knows when to remake its marks
     bool runawayStopped = false;  // a runaway was stopped and the monitor is not back at its command loop
-    std::bitset<0x10000> lastLoad;  // the bytes the last S loaded
 };
 
 // The processor and its memory. Not copied: the processor refers to the memory beside it.

@@ -108,10 +108,7 @@ void loadUserProgram(Board& board) {
         // The name is kept even when the file could not be opened, but not when the program was refused.
         const LoadResult loaded = loadObjectProgram(board, name, ObjectFile::UserProgram);
         if (loaded != LoadResult::Refused) board.trace.programName = name;
-        if (loaded == LoadResult::Loaded) {
-            readProgramNames(board);
-            narrowProgramCodeToListing(board);
-        }
+        if (loaded == LoadResult::Loaded) readProgramNames(board);
     }
     resumeMonitor(board);
 }

@@ -33,21 +33,6 @@ void addProgramBytes(Board& board, uint16_t first, std::size_t count) {
     ++board.code.changes;
 }
 
-void narrowProgramCodeToListing(Board& board) {
-    // Only a listing the assembler wrote (it names its source file) lists every line of the program; a
-    // listing written by hand may name a few.
-    AddressSet listed;
-    bool whole = false;
-    for (const auto& [address, place] : board.program.places) {
-        listed.set(address);
-        whole = whole || !place.file.empty();
-    }
-    if (!whole) return;
-    board.code.program &= ~board.code.lastLoad;
-    board.code.program |= board.code.lastLoad & listed;
-    ++board.code.changes;
-}
-
 void forgetProgramCode(Board& board) {
     board.code.program.reset();
     ++board.code.changes;

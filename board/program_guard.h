@@ -16,10 +16,6 @@ using AddressSet = std::bitset<0x10000>;
 // The user's program gains these bytes (S, s) or a range of them (m).
 void addProgramCode(Board& board, const AddressSet& bytes);
 void addProgramBytes(Board& board, uint16_t first, std::size_t count);
-// The program's listing, as the assembler wrote it, names the addresses where its lines start: of the
-// bytes the last S loaded, only those are its code (a record's padding, or a jump into the middle of an
-// instruction, is not).
-void narrowProgramCodeToListing(Board& board);
 // C: the user area is cleared, the program forgotten.
 void forgetProgramCode(Board& board);
 // The monitor's image, as its load named its bytes.

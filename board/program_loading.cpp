@@ -33,7 +33,6 @@ LoadResult loadFile(Board& board, const std::string& name, ObjectFile whose) {
     AddressSet written;
     loadObjectRecords(file, board.machine.memory, &written);
     if (whose == ObjectFile::UserProgram) {
-        board.code.lastLoad = written;
         addProgramCode(board, written);
         return LoadResult::Loaded;
     }

@@ -319,7 +319,7 @@ try {
   await page.keyboard.down("Control");
   await page.keyboard.press("c");
   await page.keyboard.up("Control");
-  await screenHas("to quit ferrox, type Q");
+  await screenHas("Ctrl-C stops a running program");
   await idle();
   assert.equal(await page.evaluate(() => document.body.dataset.board), "waiting", "Ctrl-C at the prompt ended the session");
   await page.click("#restart");
