@@ -30,10 +30,12 @@ LoadResult loadFile(Board& board, const std::string& name, ObjectFile whose) {
         file.clear();
         file.seekg(0);
     }
-    AddressSet written;
-    loadObjectRecords(file, board.machine.memory, &written);
+    AddressSet written, filling;
+    loadObjectRecords(file, board.machine.memory, &written, &filling);
     if (whose == ObjectFile::UserProgram) {
-        addProgramCode(board, written);
+        // A record's filling is no code of the program: a program that runs on past its last instruction
+        // is stopped there, not after the zeros that follow it.
+        addProgramCode(board, written & ~filling);
         return LoadResult::Loaded;
     }
     // A monitor image that starts nothing (empty, or text without a record) would leave the board

@@ -6,7 +6,8 @@
 
 namespace ferrox {
 
-void loadObjectRecords(std::istream& in, Memory& memory, std::bitset<0x10000>* written) {
+void loadObjectRecords(std::istream& in, Memory& memory, std::bitset<0x10000>* written,
+                       std::bitset<0x10000>* filling) {
     std::string line;
     line.reserve(kObjectLineWidth);
     while (readFieldLine(in, kObjectLineWidth, line)) {
@@ -16,7 +17,11 @@ void loadObjectRecords(std::istream& in, Memory& memory, std::bitset<0x10000>* w
             const std::size_t col = 7 + 2 * k;
             memory.bytes[uint16_t(address + k)] = uint8_t(hexField(columns(line, col, col + 1)));
             if (written) written->set(uint16_t(address + k));
+            if (filling) filling->reset(uint16_t(address + k));
         }
+        if (!filling) continue;
+        for (std::size_t k = 16; k > 0 && memory.bytes[uint16_t(address + k - 1)] == 0; --k)
+            filling->set(uint16_t(address + k - 1));
     }
 }
 

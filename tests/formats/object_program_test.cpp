@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bitset>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -135,6 +136,46 @@ TEST(ObjectRecords, FirstAddressBelowAgreesWithTheLoader) {
         }
         std::istringstream in(text);
         EXPECT_EQ(firstAddressBelow(in, 0x1000).has_value(), written);
+    }
+}
+
+// One record line of sixteen bytes: the given ones, then zeros (no checksum: the loader reads none).
+std::string record(const char* address, const std::string& bytes) {
+    return std::string("@") + address + " " + bytes + std::string(32 - bytes.size(), '0') + "00\n";
+}
+
+std::vector<uint16_t> range(uint16_t first, uint16_t last) {
+    std::vector<uint16_t> addresses;
+    for (uint32_t a = first; a <= last; ++a) addresses.push_back(uint16_t(a));
+    return addresses;
+}
+
+// The zeros that fill out a record past its last byte are marked, and only those: a zero inside the
+// record, or a byte a later record writes, is not filling.
+TEST(ObjectProgram, RecordFillingIsTheRecordsTrailingZeros) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<uint16_t> filling;
+    };
+    const Case kCases[] = {
+        {"code, then zeros", record("1000", "8601c602"), range(0x1004, 0x100f)},
+        {"a full record", record("1000", "0102030405060708090a0b0c0d0e0f10"), {}},
+        {"zeros inside, the last byte not", record("1000", "860000000000000000000000000000b0"), {}},
+        {"a later record writes over them", record("1000", "8601") + record("1002", "c602"),
+         range(0x1004, 0x1011)},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Memory memory;
+        std::bitset<0x10000> written, filling;
+        std::istringstream in(c.text);
+        loadObjectRecords(in, memory, &written, &filling);
+        std::vector<uint16_t> marked;
+        for (uint32_t a = 0; a < 0x10000; ++a)
+            if (filling[a]) marked.push_back(uint16_t(a));
+        EXPECT_EQ(marked, c.filling);
+        EXPECT_EQ(written & filling, filling) << "filling is written too";
     }
 }
 
