@@ -1,0 +1,38 @@
+// Watched cells: a byte or word of memory, stopped on after the instruction that reads or writes it.
+// The cells an instruction touched come from the instruction table (its kind, mode and stack), so a
+// write by PSHS, JSR or an indexed store is seen as well as a plain STA.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/cpu.h"
+
+namespace ferrox::debugger {
+
+enum class WatchAccess : uint8_t { Write, Read, ReadWrite };
+
+struct Watchpoint {
+    int id = 0;
+    uint16_t address = 0;
+    uint8_t size = 1;  // 1 or 2 (a word, high byte first)
+    WatchAccess access = WatchAccess::Write;
+};
+
+// The ranges of memory one instruction read and wrote, beside its opcode fetch.
+struct MemoryAccess {
+    uint16_t readFrom = 0, readCount = 0;
+    uint16_t writtenFrom = 0, writtenCount = 0;
+    uint16_t pointerFrom = 0, pointerCount = 0;  // an indirect index's pointer, read
+};
+
+// `before` is the processor before the instruction at its PC ran, `after` after it.
+struct RegistersBefore {
+    uint16_t pc = 0, s = 0, u = 0;
+};
+MemoryAccess accessesOf(const Memory& memoryBefore, RegistersBefore before, const Cpu& after);
+
+// Whether the access touched the watched cell as asked.
+bool touches(const MemoryAccess& access, const Watchpoint& watch);
+
+}  // namespace ferrox::debugger
