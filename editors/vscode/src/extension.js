@@ -1,7 +1,8 @@
-// The ferrox 6809 extension: the language client that starts ferrox-asm --lsp for 6809 sources. A
-// debugger (ferrox --dap) is contributed beside it in the same extension, under its own section.
+// The ferrox 6809 extension: the language client that starts ferrox-asm --lsp for 6809 sources, and the
+// debugger (ferrox --dap, src/debugger.js) beside it.
 const vscode = require('vscode');
 const { LanguageClient } = require('vscode-languageclient/node');
+const { registerDebugger } = require('./debugger');
 
 let client;
 
@@ -35,7 +36,10 @@ function startLanguageClient(context) {
 }
 
 function activate(context) {
-  return startLanguageClient(context);
+  // The debugger first, and not hung on the language server: it works where ferrox-asm --lsp cannot
+  // start (the client has shown its own error then).
+  registerDebugger(context);
+  return startLanguageClient(context).catch(() => undefined);
 }
 
 function deactivate() {
