@@ -9,7 +9,7 @@ SANITIZE := build/asan
 FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all run test test-release test-sanitize bench fuzz format clean web bench-web vscode
+.PHONY: all run test test-release test-sanitize test-editors bench fuzz format clean web bench-web vscode
 
 all: $(RELEASE)/Makefile
 	cmake --build $(RELEASE) -j $(JOBS)
@@ -28,11 +28,20 @@ test: test-release test-sanitize
 test-release: $(RELEASE)/Makefile
 	cmake --build $(RELEASE) -j $(JOBS)
 	$(MAKE) web
-	cd $(RELEASE) && ctest -j $(JOBS) --output-on-failure --no-tests=error
+	cd $(RELEASE) && ctest -j $(JOBS) --output-on-failure --no-tests=error -LE code_server
 
 test-sanitize: $(SANITIZE)/Makefile
 	cmake --build $(SANITIZE) -j $(JOBS)
-	cd $(SANITIZE) && ctest -j $(JOBS) --output-on-failure --no-tests=error
+	cd $(SANITIZE) && ctest -j $(JOBS) --output-on-failure --no-tests=error -LE code_server
+
+# `make test-editors`: the debugger in VS Code itself, code-server in headless Chromium with the .vsix of
+# make vscode. Apart from make test for its cost: code-server's install (npm ci from the lock file of
+# tests/debugadapter/editors/code-server/, about 300 MB and a minute or more, once) and half a minute a run.
+CODE_SERVER := build/code-server
+
+test-editors: all vscode
+	tests/debugadapter/editors/code-server/install.sh $(CODE_SERVER)
+	cd $(RELEASE) && ctest --output-on-failure --no-tests=error -L code_server
 
 bench: all
 	$(RELEASE)/ferrox-bench

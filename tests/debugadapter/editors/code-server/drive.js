@@ -1,0 +1,128 @@
+// VS Code (code-server) in headless Chromium, used as a student uses it: open sum.asm, F9 on NEXT's line,
+// F5, and the editor paused there with the registers and flags in VARIABLES; then a breakpoint on the JSR,
+// continue, step over it, step back, continue to the end. Every check reads what the workbench shows.
+//   node --experimental-websocket drive.js DEVTOOLS_PORT WORKBENCH_URL SCREENSHOT.png
+const { connect, sleep } = require('./cdp.js');
+
+const [port, url, screenshotFile] = process.argv.slice(2);
+const t0 = Date.now();
+const say = (...words) => console.log(`${((Date.now() - t0) / 1000).toFixed(1)}s`, ...words);
+
+// Page-side helpers, as source text for Runtime.evaluate.
+const rowsOf = (selector) => `[...document.querySelectorAll(${JSON.stringify(selector + ' .monaco-list-row')})]`;
+// The centre of the editor's line that starts with these words (spaces as any white space).
+const lineCentre = (words) => `(() => {
+  const line = [...document.querySelectorAll('.editor-instance .view-line')]
+    .find((e) => e.textContent.replace(/\\s+/g, ' ').trim().startsWith(${JSON.stringify(words)}));
+  if (!line) return null;
+  const b = line.getBoundingClientRect();
+  return { x: b.x + 120, y: b.y + b.height / 2 };
+})()`;
+// The line of the editor's current-statement marker (the arrow in the gutter), by the line numbers beside it.
+const pausedLine = `(() => {
+  const mark = document.querySelector('.editor-instance .codicon-debug-stackframe, .editor-instance .codicon-debug-stackframe-focused');
+  if (!mark) return null;
+  const y = mark.getBoundingClientRect().y;
+  const number = [...document.querySelectorAll('.editor-instance .line-numbers')].find((e) => Math.abs(e.getBoundingClientRect().y - y) < 4);
+  return number ? Number(number.textContent) : null;
+})()`;
+const callStack = `${rowsOf('.debug-call-stack')}.map((e) => e.textContent.trim()).join(' | ')`;
+const variables = `${rowsOf('.debug-variables')}.map((e) => e.textContent.trim()).join(' | ')`;
+const debugConsole = `[...document.querySelectorAll('.repl .monaco-list-row')].map((e) => e.textContent).join('\\n')`;
+const toolbarShown = `(() => { const t = document.querySelector('.debug-toolbar'); return !!t && getComputedStyle(t).display !== 'none'; })()`;
+const toolbarButton = (label) => `(() => {
+  const b = [...document.querySelectorAll('.debug-toolbar .action-item .action-label')].find((e) => (e.getAttribute('aria-label') || '').startsWith(${JSON.stringify(label)}));
+  if (!b) return null;
+  const r = b.getBoundingClientRect();
+  return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+})()`;
+const notifications = `[...document.querySelectorAll('.notification-list-item-message')].map((e) => e.textContent).join(' | ')`;
+
+// F9 on a line (clicked first); a key that arrives while the workbench is still busy is lost, so it is
+// pressed again until the gutter shows the change.
+async function toggleBreakpoint(c, text) {
+  const count = `document.querySelectorAll('.editor-instance .codicon-debug-breakpoint').length`;
+  const before = await c.evaluate(count);
+  for (let attempt = 0; attempt < 5; attempt++) {
+    await c.click(await c.waitFor(`the line ${text}`, lineCentre(text)));
+    await sleep(300);
+    await c.key('F9', 'F9', 120);
+    const changed = await c.waitFor('the breakpoint in the gutter', `${count} !== ${before}`, 2000).catch(() => false);
+    if (changed) return;
+  }
+  throw new Error(`F9 on ${text} changed no breakpoint`);
+}
+
+async function main() {
+  const c = await connect(port);
+  await c.send('Page.enable');
+  await c.send('Runtime.enable');
+  await c.send('Emulation.setDeviceMetricsOverride', { width: 1400, height: 900, deviceScaleFactor: 1, mobile: false });
+  await c.send('Page.navigate', { url });
+
+  const row = await c.waitFor('the explorer', `(() => {
+    const r = ${rowsOf('.explorer-folders-view')}.find((e) => e.textContent.trim() === 'sum.asm');
+    if (!r) return null;
+    const b = r.getBoundingClientRect();
+    return { x: b.x + b.width / 2, y: b.y + b.height / 2 };
+  })()`, 60000);
+  say('workbench ready');
+  await c.click(row);
+  // Keys sent before the extension has given the file its language are lost: wait for it.
+  await c.waitFor('sum.asm in the editor', `document.querySelector('.tab.active')?.textContent.includes('sum.asm')`);
+  const language = await c.waitFor('the language in the status bar',
+    `[...document.querySelectorAll('.statusbar-item')].map((e) => e.getAttribute('aria-label') || '').find((s) => /6809/.test(s))`);
+  say('sum.asm open, language:', language);
+  await sleep(500);
+
+  await toggleBreakpoint(c, 'NEXT');
+  say('breakpoint on NEXT');
+  await c.key('F5', 'F5', 116);
+  const stack = await c.waitFor('the stop on NEXT', `(() => { const s = ${callStack}; return /NEXT/.test(s) && ${pausedLine} === 12 ? s : null; })()`, 30000);
+  say('paused on line 12; call stack:', stack);
+  // The Registers scope opens by itself; the flags are one click away, as for a user.
+  const flags = await c.waitFor('the Flags scope', `(() => {
+    const r = ${rowsOf('.debug-variables')}.find((e) => /^Flags/.test(e.textContent.trim()));
+    if (!r) return null;
+    const b = r.getBoundingClientRect();
+    return { x: b.x + 60, y: b.y + b.height / 2 };
+  })()`);
+  if (!(await c.evaluate(`${rowsOf('.debug-variables')}.some((e) => /^C\\b/.test(e.textContent.trim()))`))) await c.click(flags);
+  const shown = await c.waitFor('A, B, X and the flags in VARIABLES', `(() => {
+    const rows = ${rowsOf('.debug-variables')}.map((e) => e.textContent.trim());
+    const has = (name) => rows.some((r) => new RegExp('^' + name + '\\\\b').test(r));
+    return ['A', 'B', 'X', 'N', 'Z', 'V', 'C'].every(has) ? rows.join(' | ') : null;
+  })()`);
+  say('VARIABLES:', shown);
+  await c.key('Escape', 'Escape', 27);
+  await sleep(800);
+  await c.screenshot(screenshotFile);
+  say('screenshot', screenshotFile);
+
+  // Off NEXT, onto the JSR that prints the total, and continue there.
+  await toggleBreakpoint(c, 'NEXT');
+  await toggleBreakpoint(c, 'JSR PUTHEX4');
+  await c.key('F5', 'F5', 116);
+  await c.waitFor('the stop on the JSR', `${pausedLine} === 21`, 20000);
+  say('paused on line 21 (JSR PUTHEX4)');
+  await c.key('F10', 'F10', 121);
+  await c.waitFor('the step over the JSR', `${pausedLine} === 22`, 20000);
+  const printed = await c.waitFor("the program's output in the debug console", `(() => { const t = ${debugConsole}; return /087f/i.test(t) ? t : null; })()`, 10000);
+  say('stepped over the JSR to line 22; debug console:', JSON.stringify(printed));
+  await c.click(await c.waitFor('the Step Back button', toolbarButton('Step Back'), 5000));
+  await c.waitFor('the step back', `${pausedLine} === 21`, 20000);
+  const after = await c.evaluate(debugConsole);
+  if (!/087f/i.test(after)) throw new Error('the output printed before the step back is gone: ' + JSON.stringify(after));
+  say('stepped back to line 21; the output stays');
+  await c.key('F5', 'F5', 116);
+  await c.waitFor('the end of the session', `!${toolbarShown}`, 20000);
+  say('ended; debug console:', JSON.stringify(await c.evaluate(debugConsole)));
+  const problems = await c.evaluate(notifications);
+  if (problems) say('notifications:', problems);
+  c.close();
+}
+
+main().then(() => process.exit(0), async (e) => {
+  console.error('FAILED:', e.message);
+  process.exit(1);
+});
