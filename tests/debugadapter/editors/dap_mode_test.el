@@ -53,7 +53,8 @@
 (goto-char (point-min))
 (re-search-forward "^NEXT\\b")
 (dap-breakpoint-add)
-(dap-debug (list :type "ferrox" :request "launch" :name "sum" :program (getenv "PROGRAM")))
+;; As the README's template: the program is the open file.
+(dap-debug (list :type "ferrox" :request "launch" :name "sum" :program "${file}"))
 
 (message "stopped: %s" (wait-until (lambda () (>= stops 1)) 20))
 (show-where-stopped)
