@@ -350,7 +350,7 @@ bool runForward(DebugSession& s, uint64_t until, Mode mode) {
         const uint16_t pc = cpuOf(s).PC;
         if (stepsOneByOne(s, mode) || b.debug.before[pc] || s.callAt[pc] || s.unsupportedAt[pc]) {
             oneInstruction(s, mode);
-            if (runEnded(s, mode) || s.state == SessionState::Stopped) return false;
+            if (runEnded(s, mode) || (mode == Mode::Live && s.state == SessionState::Stopped)) return false;
             continue;
         }
         uint64_t limit = until - s.time;
