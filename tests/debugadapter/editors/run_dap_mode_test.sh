@@ -17,11 +17,16 @@ status=0
 expect() {
   grep -qE -- "$1" seen.txt || { echo "MISSING: $1"; status=1; }
 }
+# Stopped on NEXT's line in the subroutine START, with the first entry next (X at TABLE, B the count) ...
 expect "^stopped: t$"
-expect "^frame 0: NEXT sum.asm:12$"
-expect "^scope Registers: A=\\\$00 B=\\\$10 X=\\\$[0-9a-f]{4} "
+expect "^frame 0: START sum.asm:12$"
+expect "^scope Registers: A=\\\$00 B=\\\$10 D=\\\$0010 X=\\\$1029 .* PC=\\\$100c "
+expect "^scope Flags: E=false F=true H=false I=true N=false Z=true V=false C=false$"
+expect "^scope Names: .*TOTAL=byte \\\$00, word \\\$0000"
+# ... then once round the loop: the second entry next, the first one added.
 expect "^stopped again: t$"
-expect "^scope Registers: A=\\\$10 B=\\\$0f "
+expect "^scope Registers: A=\\\$00 B=\\\$0f D=\\\$000f X=\\\$102a .* PC=\\\$100c "
+expect "^scope Names: .*TOTAL=byte \\\$00, word \\\$0010"
 expect "^ended: t$"
 expect "^output: .*087f"
 # dap-mode kills the adapter without disconnect: no ferrox may be left behind (its folder is ours).

@@ -53,11 +53,41 @@ async function toggleBreakpoint(c, text) {
   throw new Error(`F9 on ${text} changed no breakpoint`);
 }
 
+let page;  // for the account of a failure
+
+// Folds or unfolds a pane of the Run and Debug view by a click on its header.
+async function setPane(c, name, expanded) {
+  const header = await c.waitFor(`the ${name} pane`, `(() => {
+    const h = [...document.querySelectorAll('.debug-viewlet .pane-header')]
+      .find((e) => e.textContent.trim().toLowerCase().startsWith(${JSON.stringify(name.toLowerCase())}));
+    if (!h) return null;
+    const b = h.getBoundingClientRect();
+    return { expanded: h.getAttribute('aria-expanded') === 'true', x: b.x + 60, y: b.y + b.height / 2 };
+  })()`);
+  if (header.expanded === expanded) return;
+  await c.click(header);
+  await sleep(300);
+}
+
+// Opens a scope of VARIABLES (Registers opens by itself) by a click on it.
+async function openScope(c, name) {
+  const row = await c.waitFor(`the ${name} scope`, `(() => {
+    const r = ${rowsOf('.debug-variables')}.find((e) => e.textContent.trim() === ${JSON.stringify(name)});
+    if (!r) return null;
+    const b = r.getBoundingClientRect();
+    return { expanded: r.getAttribute('aria-expanded') === 'true', x: b.x + 60, y: b.y + b.height / 2 };
+  })()`);
+  if (row.expanded) return;
+  await c.click(row);
+  await sleep(300);
+}
+
 async function main() {
   const c = await connect(port);
+  page = c;
   await c.send('Page.enable');
   await c.send('Runtime.enable');
-  await c.send('Emulation.setDeviceMetricsOverride', { width: 1400, height: 900, deviceScaleFactor: 1, mobile: false });
+  await c.send('Emulation.setDeviceMetricsOverride', { width: 1400, height: 1000, deviceScaleFactor: 1, mobile: false });
   await c.send('Page.navigate', { url });
 
   const row = await c.waitFor('the explorer', `(() => {
@@ -78,22 +108,21 @@ async function main() {
   await toggleBreakpoint(c, 'NEXT');
   say('breakpoint on NEXT');
   await c.key('F5', 'F5', 116);
-  const stack = await c.waitFor('the stop on NEXT', `(() => { const s = ${callStack}; return /NEXT/.test(s) && ${pausedLine} === 12 ? s : null; })()`, 30000);
+  const stack = await c.waitFor('the stop on NEXT', `(() => { const s = ${callStack}; return /^START/.test(s) && ${pausedLine} === 12 ? s : null; })()`, 30000);
   say('paused on line 12; call stack:', stack);
-  // The Registers scope opens by itself; the flags are one click away, as for a user.
-  const flags = await c.waitFor('the Flags scope', `(() => {
-    const r = ${rowsOf('.debug-variables')}.find((e) => /^Flags/.test(e.textContent.trim()));
-    if (!r) return null;
-    const b = r.getBoundingClientRect();
-    return { x: b.x + 60, y: b.y + b.height / 2 };
-  })()`);
-  if (!(await c.evaluate(`${rowsOf('.debug-variables')}.some((e) => /^C\\b/.test(e.textContent.trim()))`))) await c.click(flags);
+  // Room for every register and flag at once, as a user makes it: the other panes folded (the call
+  // stack's header still says why the program stopped), the Flags and Names scopes opened.
+  for (const pane of ['Watch', 'Call Stack', 'Breakpoints']) await setPane(c, pane, false);
+  for (const scope of ['Flags', 'Names']) await openScope(c, scope);
   const shown = await c.waitFor('A, B, X and the flags in VARIABLES', `(() => {
     const rows = ${rowsOf('.debug-variables')}.map((e) => e.textContent.trim());
-    const has = (name) => rows.some((r) => new RegExp('^' + name + '\\\\b').test(r));
-    return ['A', 'B', 'X', 'N', 'Z', 'V', 'C'].every(has) ? rows.join(' | ') : null;
+    const has = (name) => rows.some((r) => new RegExp('^' + name + ' =').test(r));
+    return ['A', 'B', 'X', 'E', 'F', 'H', 'I', 'N', 'Z', 'V', 'C', 'TOTAL'].every(has) ? rows : null;
   })()`);
-  say('VARIABLES:', shown);
+  say('VARIABLES:', shown.join(' | '));
+  // The first entry is next: X at TABLE, B the count, A and Z from the CLRA.
+  for (const row of ['A =$00', 'B =$10', 'X =$1029', 'Z =true', 'C =false'])
+    if (!shown.includes(row)) throw new Error(`VARIABLES shows no ${row}`);
   await c.key('Escape', 'Escape', 27);
   await sleep(800);
   await c.screenshot(screenshotFile);
@@ -122,7 +151,14 @@ async function main() {
   c.close();
 }
 
+// A failure says what the workbench showed then, and leaves its picture beside the screenshot.
 main().then(() => process.exit(0), async (e) => {
   console.error('FAILED:', e.message);
+  if (page) {
+    for (const [what, expression] of [['notifications', notifications], ['call stack', callStack],
+      ['variables', variables], ['debug console', debugConsole], ['current line', pausedLine]])
+      console.error(`  ${what}:`, JSON.stringify(await page.evaluate(expression).catch((x) => x.message)));
+    await page.screenshot(screenshotFile.replace(/\.png$/, '-failed.png')).catch(() => {});
+  }
   process.exit(1);
 });

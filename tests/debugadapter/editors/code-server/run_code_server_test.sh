@@ -77,5 +77,6 @@ if [ $status -ne 0 ]; then
   cat "$work/server.log"
 fi
 [ -n "$keep" ] && [ -f "$work/paused.png" ] && cp "$work/paused.png" "$keep"
+[ -n "$keep" ] && [ -f "$work/paused-failed.png" ] && cp "$work/paused-failed.png" "${keep%.png}-failed.png"
 echo "code-server test: $(awk "BEGIN { printf \"%.1f\", $(date +%s.%N) - $t0 }") s"
 exit $status
