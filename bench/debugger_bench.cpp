@@ -29,7 +29,9 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-std::string objectOf(const bench::Program& p) { return std::string(FERROX_BENCH_FOLDER) + "/" + p.name + ".obj"; }
+std::string objectOf(const bench::Program& p) {
+    return std::string(FERROX_BENCH_FOLDER) + "/" + p.name + ".obj";
+}
 std::string monitor() { return std::string(FERROX_RUN_FOLDER) + "/kernrom.obj"; }
 
 // The program started by g at the prompt, as ferrox runs it: then `steps` instructions, timed.
@@ -99,8 +101,8 @@ int main(int argc, char** argv) {
     const uint64_t steps = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 100'000'000;
     const uint64_t watchSteps = steps / 10;
     std::printf("Debugging, against the same program undebugged (median of 3, processor time)\n");
-    std::printf("%-10s %12s %12s %8s %16s %16s\n", "program", "undebugged", "debugged", "ratio", "1 cell watched",
-                "16 cells watched");
+    std::printf("%-10s %12s %12s %8s %16s %16s\n", "program", "undebugged", "debugged", "ratio",
+                "1 cell watched", "16 cells watched");
     for (const bench::Program& p : bench::kPrograms) {
         std::vector<double> plain, debug, one, sixteen, plainShort;
         for (int round = 0; round < 3; ++round) {
@@ -131,10 +133,11 @@ int main(int argc, char** argv) {
     const debugger::HistoryBound bound;
     std::printf("\nStep back after %llu instructions of %s: %.2f ms (median of 5)\n",
                 static_cast<unsigned long long>(steps), sieve.name, median(back) * 1000);
-    std::printf("History: %.1f MiB held, bound %.1f MiB, a snapshot every %llu instructions; it reaches back "
-                "%llu instructions\n",
-                double(debugger::historyBytes(*s)) / (1 << 20), double(bound.maxBytes) / (1 << 20),
-                static_cast<unsigned long long>(bound.snapshotInterval),
-                static_cast<unsigned long long>(debugger::instructionsRun(*s) - debugger::oldestReachable(*s)));
+    std::printf(
+        "History: %.1f MiB held, bound %.1f MiB, a snapshot every %llu instructions; it reaches back "
+        "%llu instructions\n",
+        double(debugger::historyBytes(*s)) / (1 << 20), double(bound.maxBytes) / (1 << 20),
+        static_cast<unsigned long long>(bound.snapshotInterval),
+        static_cast<unsigned long long>(debugger::instructionsRun(*s) - debugger::oldestReachable(*s)));
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "board/address_names.h"
 #include "board/console_bridge.h"
 #include "board/exit_status.h"
+#include "board/instruction_starts.h"
 #include "board/run_limits.h"
 #include "core/code_map.h"
 #include "core/hex_text.h"
@@ -91,13 +92,6 @@ DecodedInstruction peek(const Cpu& cpu, uint16_t at) {
     Cpu probe = cpu;
     probe.PC = at;
     return decodeInstruction(probe);
-}
-
-uint16_t lengthAt(const Cpu& cpu, uint16_t at) {
-    Cpu probe = cpu;
-    probe.PC = at;
-    decodeInstruction(probe);
-    return uint16_t(probe.PC - at);
 }
 
 bool isCall(const DecodedInstruction& d) {
@@ -455,20 +449,6 @@ bool runMonitorCommand(DebugSession& s, const std::string& line) {
     return waits;
 }
 
-void findInstructionStarts(DebugSession& s) {
-    std::vector<uint16_t> listed;
-    for (const auto& [address, place] : s.board->program.places) listed.push_back(address);
-    std::sort(listed.begin(), listed.end());
-    const Cpu& cpu = s.board->machine.cpu;
-    for (std::size_t k = 0; k < listed.size(); ++k) {
-        const uint16_t a = listed[k];
-        if (!isAccepted(peek(cpu, a).code)) continue;
-        const uint32_t next = a + uint32_t(lengthAt(cpu, a));
-        if (k + 1 < listed.size() && listed[k + 1] != next) continue;
-        s.instructionStarts.push_back(a);
-    }
-}
-
 }  // namespace
 
 void EndSession::operator()(DebugSession* session) const noexcept {
@@ -536,7 +516,7 @@ Session launch(const LaunchOptions& options, std::string& error) {
         return nullptr;
     }
     s->calls.frames.push_back({.entry = s->start, .pc = s->start});
-    findInstructionStarts(*s);
+    s->instructionStarts = instructionStarts(b.program, b.machine.cpu);
     s->time = 0;
     s->frontier = 0;
     takeSnapshot(s->history, b, s->input, s->calls, 0);
@@ -618,19 +598,13 @@ std::vector<PlacedBreakpoint> setBreakpoints(DebugSession& s, std::vector<Breakp
     s.breakAt.reset();
     for (Breakpoint& bp : wanted) {
         PlacedBreakpoint p;
-        const auto next =
-            std::lower_bound(s.instructionStarts.begin(), s.instructionStarts.end(), bp.address);
-        const bool inProgram = !s.board->program.places.empty() && s.board->code.program[bp.address];
-        if (inProgram && next == s.instructionStarts.end()) {
-            p.note = "no instruction of the program at or after " + hex::text(bp.address, 4) + ": not placed";
+        const auto place =
+            breakpointPlace(s.instructionStarts, bp.address, s.board->code.program[bp.address], p.note);
+        if (!place) {
             placed.push_back(p);
             continue;
         }
-        if (inProgram && *next != bp.address) {
-            p.note = hex::text(bp.address, 4) + " is not the start of an instruction: moved to " +
-                     hex::text(*next, 4);
-            bp.address = *next;
-        }
+        bp.address = *place;
         bp.id = s.nextId++;
         bp.hits = 0;
         p.placed = true;
