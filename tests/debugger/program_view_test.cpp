@@ -74,6 +74,37 @@ TEST(DebugCalls, StackThroughNestedCallsAndOneThatReturnsItsOwnWay) {
     EXPECT_EQ(debugger::callStack(*s).size(), 2u);
 }
 
+TEST(DebugCalls, ALoopCallingFromOnePlaceLeavesOneFrame) {
+    auto options = optionsFor(testProgram("echo.obj"));
+    options.input = {"hi there"};
+    std::string error;
+    auto s = debugger::launch(options, error);
+    ASSERT_NE(s, nullptr) << error;
+    debugger::setBreakpoints(*s, {breakAt(0xFF03)});  // the monitor's GETCH, called once a character
+    for (int character = 0; character < 9; ++character) {
+        runUntilStopped(*s, debugger::continueRun);
+        const auto frames = debugger::callStack(*s);
+        ASSERT_EQ(frames.size(), 2u) << "character " << character;
+        EXPECT_EQ(frames[1].pc, symbol(*s, "GET"));
+    }
+}
+
+TEST(DebugCalls, ARecursionKeepsItsDepth) {
+    auto s = launched(benchFile("fibonacci.obj"));
+    debugger::setBreakpoints(*s, {breakAt(symbol(*s, "FIBEND"))});
+    // fib(20) down to fib(1), each called from the one before, under the program's own frame.
+    runUntilStopped(*s, debugger::continueRun);
+    EXPECT_EQ(debugger::callStack(*s).size(), 21u);
+    for (int hit = 0; hit < 500; ++hit) {
+        runUntilStopped(*s, debugger::continueRun);
+        const auto frames = debugger::callStack(*s);
+        ASSERT_LE(frames.size(), 21u) << "hit " << hit;
+        ASSERT_GE(frames.size(), 2u) << "hit " << hit;
+        EXPECT_EQ(frames[0].entry, symbol(*s, "FIB"));
+        EXPECT_EQ(frames.back().entry, symbol(*s, "START"));
+    }
+}
+
 TEST(DebugWatch, StopsAfterEachWayOfTouchingACell) {
     auto s = launched(testProgram("calls.obj"));
     const uint16_t cell = symbol(*s, "CELL");
