@@ -1,6 +1,7 @@
 // VS Code (code-server) in headless Chromium, used as a student uses it: open sum.asm, F9 on NEXT's line,
 // F5, and the editor paused there with the registers and flags in VARIABLES; then a breakpoint on the JSR,
-// continue, step over it, step back, continue to the end. Every check reads what the workbench shows.
+// continue, step over it, step back, continue to the end; then key.asm, which reads the line typed in the
+// debug console. Every check reads what the workbench shows.
 //   node --experimental-websocket drive.js DEVTOOLS_PORT WORKBENCH_URL SCREENSHOT.png
 const { connect, sleep } = require('./cdp.js');
 
@@ -146,6 +147,30 @@ async function main() {
   await c.key('F5', 'F5', 116);
   await c.waitFor('the end of the session', `!${toolbarShown}`, 20000);
   say('ended; debug console:', JSON.stringify(await c.evaluate(debugConsole)));
+
+  // A program that reads a line: it asks in the debug console, and what is typed there is its line.
+  await c.key('p', 'KeyP', 80, 2);
+  await c.waitFor('quick open', `!!document.querySelector('.quick-input-widget input')`, 5000);
+  await c.send('Input.insertText', { text: 'key.asm' });
+  await c.waitFor('key.asm in quick open', `[...document.querySelectorAll('.quick-input-list .monaco-list-row')].some((e) => e.textContent.includes('key.asm'))`, 5000);
+  await c.key('Enter', 'Enter', 13);
+  await c.waitFor('key.asm in the editor', `document.querySelector('.tab.active')?.textContent.includes('key.asm')`);
+  await sleep(500);
+  await c.key('F5', 'F5', 116);
+  await c.waitFor('the question in the debug console', `/press a key: /.test(${debugConsole})`, 20000);
+  const input = await c.waitFor('the debug console input', `(() => {
+    const e = document.querySelector('.repl-input-wrapper');
+    if (!e) return null;
+    const b = e.getBoundingClientRect();
+    return { x: b.x + 40, y: b.y + b.height / 2 };
+  })()`);
+  await c.click(input);
+  await sleep(300);
+  await c.send('Input.insertText', { text: 'q' });
+  await c.key('Enter', 'Enter', 13);
+  const answer = await c.waitFor("the program's answer", `(() => { const t = ${debugConsole}; return /you pressed q, code 71/.test(t) ? t : null; })()`, 20000);
+  await c.waitFor('the end of the session', `!${toolbarShown}`, 20000);
+  say('key.asm read q from the debug console:', JSON.stringify(answer));
   const problems = await c.evaluate(notifications);
   if (problems) say('notifications:', problems);
   c.close();

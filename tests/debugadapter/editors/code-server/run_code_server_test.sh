@@ -1,6 +1,7 @@
 #!/bin/sh
 # VS Code in the browser (code-server, installed by install.sh) with the built .vsix, in headless
-# Chromium, debugging a copy of examples/sum.asm through ferrox --dap (drive.js says what it checks):
+# Chromium, debugging copies of examples/sum.asm and key.asm through ferrox --dap (drive.js says what it
+# checks):
 #   run_code_server_test.sh CODE_SERVER_FOLDER VSIX FERROX FERROX_ASM SOURCE_FOLDER [SCREENSHOT.png]
 # The screenshot of the paused editor is kept at SCREENSHOT.png when it is named.
 set -u
@@ -23,7 +24,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 mkdir -p "$work/ws" "$work/user/User" "$work/extensions" "$work/xdg" "$work/tmp" "$work/browser"
-cp "$source/examples/sum.asm" "$work/ws/"
+cp "$source/examples/sum.asm" "$source/examples/key.asm" "$work/ws/"
 export XDG_CONFIG_HOME="$work/xdg" XDG_DATA_HOME="$work/xdg" XDG_CACHE_HOME="$work/xdg" XDG_STATE_HOME="$work/xdg"
 export HOME="$work" TMPDIR="$work/tmp"
 # Nothing from the network: no extension gallery, no telemetry, no update checks.
