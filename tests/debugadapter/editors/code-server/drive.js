@@ -1,7 +1,8 @@
 // VS Code (code-server) in headless Chromium, used as a student uses it: open sum.asm, F9 on NEXT's line,
-// F5, and the editor paused there with the registers and flags in VARIABLES; then a breakpoint on the JSR,
-// continue, step over it, step back, continue to the end; then key.asm, which reads the line typed in the
-// debug console. Every check reads what the workbench shows.
+// F5, and the editor paused there with the registers and flags in VARIABLES; continue round the loop and
+// reverse continue back; then a breakpoint on the JSR, continue, step over it, step back, continue to the
+// end; then key.asm, which reads the line typed in the debug console. Every check reads what the workbench
+// shows.
 //   node --experimental-websocket drive.js DEVTOOLS_PORT WORKBENCH_URL SCREENSHOT.png
 const { connect, sleep } = require('./cdp.js');
 
@@ -128,6 +129,15 @@ async function main() {
   await sleep(800);
   await c.screenshot(screenshotFile);
   say('screenshot', screenshotFile);
+
+  // Once round the loop and back: the second entry is next, then reverse continue to the first again.
+  const registers = `${rowsOf('.debug-variables')}.map((e) => e.textContent.trim()).filter((r) => /^[ABX] =/.test(r)).join(' ')`;
+  await c.key('F5', 'F5', 116);
+  await c.waitFor('the second stop on NEXT', `${registers} === 'A =$00 B =$0f X =$102a' && ${pausedLine} === 12`, 20000);
+  say('continued to NEXT again:', await c.evaluate(registers));
+  await c.click(await c.waitFor('the Reverse button', toolbarButton('Reverse'), 5000));
+  await c.waitFor('the first stop again', `${registers} === 'A =$00 B =$10 X =$1029' && ${pausedLine} === 12`, 20000);
+  say('reverse continue to the first stop:', await c.evaluate(registers));
 
   // Off NEXT, onto the JSR that prints the total, and continue there.
   await toggleBreakpoint(c, 'NEXT');
