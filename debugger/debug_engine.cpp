@@ -375,7 +375,17 @@ bool runForward(DebugSession& s, uint64_t until, Mode mode) {
             breakpointStops(s, mode);
         }
         const uint16_t pc = cpuOf(s).PC;
-        if (stepsOneByOne(s, mode) || b.debug.before[pc] || s.callAt[pc] || s.unsupportedAt[pc]) {
+        const bool oneByOne = stepsOneByOne(s, mode);
+        // A call on the way, and nothing else to look at there: the short way, the call noted.
+        if (!oneByOne && s.callAt[pc] && !s.breakAt[pc] && !s.unsupportedAt[pc] &&
+            s.goal.kind != GoalKind::RunTo) {
+            step(b);
+            ++s.time;
+            noteCall(s.calls, cpuOf(s), pc);
+            if (runEnded(s, mode)) return false;
+            continue;
+        }
+        if (oneByOne || b.debug.before[pc] || s.callAt[pc] || s.unsupportedAt[pc]) {
             oneInstruction(s, mode);
             if (runEnded(s, mode) || (mode == Mode::Live && s.state == SessionState::Stopped)) return false;
             continue;
