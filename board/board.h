@@ -47,6 +47,8 @@ struct StopAddresses {
     std::bitset<0x10000> listed;  // the listing they were taken from
     bool guarding = false;        // made with every address outside the known code (board/program_guard.h)
     uint32_t knownCodeChanges = 0;
+    bool debugging = false;  // made with a debugger's marks
+    uint32_t debugChanges = 0;
 };
 
 // The code the board knows of: the user's program (the bytes S and s loaded and m wrote) and the
@@ -100,6 +102,15 @@ struct Shell {
     std::vector<std::string> tokens;  // of the last command line; slot 0 is the command word
 };
 
+// A debugger's stop marks (debugger/): the run loop's bursts stop in front of each marked address and
+// leave the step there to the debugger. Inactive, they cost nothing.
+struct DebugMarks {
+    bool active = false;
+    std::bitset<0x10000> before;
+    uint32_t changes = 0;  // counts every change of `before`, so that the run loop remakes its marks
+    bool reached = false;  // the last runSteps stopped in front of a mark (or where the program ended)
+};
+
 // What the run loop keeps between steps.
 struct RunLoop {
     bool stopped = false;    // the run ends after this step (Q, end of input, a fatal file error)
@@ -122,6 +133,7 @@ struct Board {
     Shell shell;
     RunLoop run;
     KnownCode code;
+    DebugMarks debug;
     UnsupportedLines unsupportedLines;  // between the processor and the console, from the board's start
     std::ostream unsupportedStream{&unsupportedLines};
 };
@@ -133,7 +145,9 @@ bool startBoard(Board& board);
 // Runs one instruction with everything around it: break-in, log, console hooks. 1 to go on, 0 to stop.
 int step(Board& board);
 
-// Steps until the run ends or `limit` steps have run; the number of steps run.
+// Steps until the run ends or `limit` steps have run; the number of steps run. With a debugger's marks
+// active it also stops in front of a marked address (not the first: the step there is the caller's) and
+// after the step that ends the user program, with `debug.reached` set.
 uint64_t runSteps(Board& board, uint64_t limit);
 
 // Ctrl-C. On a keyboard while a user program runs, the board's ABORT key: NMI, and the monitor stops

@@ -167,8 +167,10 @@ void markStops(StopAddresses& stops, const Board& board) {
     const Trace& trace = board.trace;
     const bool tracing = trace.loggingPrepared && isOpen(trace.log);
     const bool guarding = guardingProgram(board);
+    const bool debugging = board.debug.active;
     if (stops.made && tracing == stops.tracing && (!tracing || stops.listed == trace.listing.listed) &&
-        guarding == stops.guarding && (!guarding || stops.knownCodeChanges == board.code.changes))
+        guarding == stops.guarding && (!guarding || stops.knownCodeChanges == board.code.changes) &&
+        debugging == stops.debugging && (!debugging || stops.debugChanges == board.debug.changes))
         return;
     stops.before.fill(0);
     for (uint32_t a = monitor::kFirstHook; a <= monitor::kLastHook; ++a) stops.before[a] = 1;
@@ -185,6 +187,11 @@ void markStops(StopAddresses& stops, const Board& board) {
             if (stops.listed[a]) stops.before[a] = 1;
     }
     stops.tracing = tracing;
+    if (debugging)
+        for (uint32_t a = 0; a < stops.before.size(); ++a)
+            if (board.debug.before[a]) stops.before[a] = 1;
+    stops.debugging = debugging;
+    stops.debugChanges = board.debug.changes;
     stops.made = true;
 }
 
@@ -207,10 +214,20 @@ uint64_t runSteps(Board& board, uint64_t limit) {
             if (n == limit) break;
         }
         const uint16_t at = board.machine.cpu.PC;
+        if (board.debug.active && n > 0 && board.debug.before[at]) {
+            board.debug.reached = true;
+            break;
+        }
         const bool polls = board.run.untilPoll == 1;
         ++n;
         if (!wholeStep(board)) break;
-        if (isHook(at) || polls) markStops(board.run.stops, board);
+        if (isHook(at) || polls) {
+            if (board.debug.active && !board.bridge.userProgramRunning) {
+                board.debug.reached = true;
+                break;
+            }
+            markStops(board.run.stops, board);
+        }
     }
     return n;
 }

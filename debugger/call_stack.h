@@ -17,6 +17,7 @@ struct Frame {
     uint16_t pc = 0;         // where this frame stands: the PC, or the call of the frame above it
     uint16_t stackSlot = 0;  // where the return address was pushed (frame 0: none)
     uint16_t returnTo = 0;   // the return address pushed there
+    uint16_t callAt = 0;     // the call that made it (frame 0: none)
 };
 
 struct CallStack {

@@ -39,6 +39,7 @@ enum class StopReason : uint8_t {
 // A stop mark of the user's: at an address, with an optional condition (an expression, see
 // debugger/expression.h), a hit count (stop on the n-th time the condition held; 0: every time) and a
 // log message (print it, with each {expression} replaced by its value, and go on without stopping).
+// A hit count n stops from the n-th time on.
 struct Breakpoint {
     int id = 0;
     uint16_t address = 0;
@@ -50,13 +51,13 @@ struct Breakpoint {
 
 struct StopInfo {
     StopReason reason = StopReason::Step;
-    std::string text;               // the unsupported-instruction line; a watchpoint's old and new value
+    std::string text;                // the unsupported-instruction line; a watchpoint's old and new value
     std::vector<int> breakpointIds;  // the breakpoints or watchpoints that caused it
 };
 
 struct LaunchOptions {
-    std::string objectFile;          // the program, loaded as S loads it; its .lst beside it gives names
-    std::string start;               // a name or address as g takes it; empty: where END says it starts
+    std::string objectFile;  // the program, loaded as S loads it; its .lst beside it gives names
+    std::string start;       // a name or address as g takes it; empty: where END says it starts
     bool stopOnEntry = false;
     std::vector<std::string> input;  // lines for the program, given before any typed one
     bool writeLog = false;           // the run's log, as L before g writes it (with the .lim beside it)
@@ -68,17 +69,21 @@ struct LaunchOptions {
 };
 
 struct DebugSession;
+struct EndSession {
+    void operator()(DebugSession* session) const noexcept;
+};
+using Session = std::unique_ptr<DebugSession, EndSession>;
 
 // Starts the board, loads the program and runs it to its first instruction (stopped there with
 // StopReason::Entry when asked, else running). Nothing when the board or the program cannot start;
 // `error` then says why in one line.
-std::unique_ptr<DebugSession> launch(const LaunchOptions& options, std::string& error);
+Session launch(const LaunchOptions& options, std::string& error);
 
 // The session's board, to read (and, through the setters below, change).
 const Board& board(const DebugSession& session);
 SessionState state(const DebugSession& session);
 const StopInfo& lastStop(const DebugSession& session);
-int exitStatus(const DebugSession& session);  // once Ended: as ferrox's (board/exit_status.h)
+int exitStatus(const DebugSession& session);            // once Ended: as ferrox's (board/exit_status.h)
 uint64_t instructionsRun(const DebugSession& session);  // the program's position in time
 const ProgramListing& program(const DebugSession& session);
 
@@ -88,11 +93,11 @@ SessionState resume(DebugSession& session, uint64_t budget);
 
 // Goals. Each sets the state to Running (or leaves a session that has Ended as it is).
 void continueRun(DebugSession& session);
-void stepIn(DebugSession& session);   // one instruction
-void stepOver(DebugSession& session); // a call runs to its return (the stack pointer back above it)
-void stepOut(DebugSession& session);  // until the current subroutine has returned
+void stepIn(DebugSession& session);    // one instruction
+void stepOver(DebugSession& session);  // a call runs to its return (the stack pointer back above it)
+void stepOut(DebugSession& session);   // until the current subroutine has returned
 void runTo(DebugSession& session, uint16_t address);
-void pause(DebugSession& session);    // stops at once, between two instructions
+void pause(DebugSession& session);  // stops at once, between two instructions
 void stepBack(DebugSession& session);
 void reverseContinue(DebugSession& session);  // back to the previous breakpoint or watchpoint hit
 
@@ -113,7 +118,7 @@ std::vector<Frame> callStack(const DebugSession& session);
 
 // Changes made while stopped. A change in the past (after stepping back) drops the history after it.
 bool setRegister(DebugSession& session, std::string_view name, uint32_t value);  // A B D X Y U S PC DP CC
-bool setFlag(DebugSession& session, char flag, bool value);                       // E F H I N Z V C
+bool setFlag(DebugSession& session, char flag, bool value);                      // E F H I N Z V C
 void writeMemory(DebugSession& session, uint16_t address, const std::vector<uint8_t>& bytes);
 
 // A line typed for the program; it is read when the program asks for one.
@@ -121,5 +126,16 @@ void typeLine(DebugSession& session, std::string line);
 
 // What the program printed since the last call (the board's console output while it runs).
 std::string takeOutput(DebugSession& session);
+
+// The log points' lines since the last call, each with its newline.
+std::string takeLogMessages(DebugSession& session);
+
+// How far back the history reaches now, and what it holds.
+uint64_t oldestReachable(const DebugSession& session);
+std::size_t historyBytes(const DebugSession& session);
+
+// Whether `address` starts an instruction of the program as its listing shows it: a line whose bytes
+// decode as one accepted instruction that fills them.
+bool startsInstruction(const DebugSession& session, uint16_t address);
 
 }  // namespace ferrox::debugger

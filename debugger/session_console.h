@@ -11,16 +11,16 @@
 namespace ferrox::debugger {
 
 struct TypedLine {
-    std::string text;         // with its newline
+    std::string text;           // with its newline
     uint64_t afterStarves = 0;  // readable once this many reads have found nothing
 };
 
 struct SessionInput final : std::streambuf {
     std::vector<TypedLine> lines;
-    std::size_t line = 0;      // the next line to read
-    std::size_t offset = 0;    // in it
-    uint64_t starves = 0;      // reads that found no line
-    bool starved = false;      // the last read found none: the program waits
+    std::size_t line = 0;    // the next line to read
+    std::size_t offset = 0;  // in it
+    uint64_t starves = 0;    // reads that found no line
+    bool starved = false;    // the last read found none: the program waits
 
   protected:
     int underflow() override;
@@ -28,8 +28,10 @@ struct SessionInput final : std::streambuf {
 };
 
 struct SessionOutput final : std::streambuf {
-    std::string text;    // not yet taken by the front end
-    bool muted = false;  // a replay prints nothing: what it prints was shown the first time
+    std::string text;      // not yet taken by the front end
+    bool muted = false;    // a replay prints nothing: what it prints was shown the first time
+    std::string lastLine;  // the last whole line printed, muted or not, without its newline
+    std::string lineSoFar;
 
   protected:
     std::streamsize xsputn(const char* s, std::streamsize n) override;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/cpu.h"
+#include "core/instruction_cycle.h"
 
 namespace ferrox::debugger {
 
@@ -19,18 +20,18 @@ struct Watchpoint {
     WatchAccess access = WatchAccess::Write;
 };
 
-// The ranges of memory one instruction read and wrote, beside its opcode fetch.
+// The ranges of memory one instruction read and wrote as data: its operand, and what it pushed or
+// pulled. The fetch of its own bytes and an indirect index's pointer are not counted.
 struct MemoryAccess {
     uint16_t readFrom = 0, readCount = 0;
     uint16_t writtenFrom = 0, writtenCount = 0;
-    uint16_t pointerFrom = 0, pointerCount = 0;  // an indirect index's pointer, read
 };
 
-// `before` is the processor before the instruction at its PC ran, `after` after it.
-struct RegistersBefore {
-    uint16_t pc = 0, s = 0, u = 0;
+// The stack pointers before the instruction ran; `after` is the processor after it.
+struct StacksBefore {
+    uint16_t s = 0, u = 0;
 };
-MemoryAccess accessesOf(const Memory& memoryBefore, RegistersBefore before, const Cpu& after);
+MemoryAccess accessesOf(const DecodedInstruction& instruction, StacksBefore before, const Cpu& after);
 
 // Whether the access touched the watched cell as asked.
 bool touches(const MemoryAccess& access, const Watchpoint& watch);
