@@ -25,7 +25,7 @@ run: all
 
 test: test-release test-sanitize
 
-test-release: $(RELEASE)/Makefile
+test-release: $(RELEASE)/Makefile tests/debugadapter/dapclient/node_modules/.package-lock.json
 	cmake --build $(RELEASE) -j $(JOBS)
 	$(MAKE) web
 	cd $(RELEASE) && ctest -j $(JOBS) --output-on-failure --no-tests=error
@@ -88,6 +88,10 @@ $(WASM)/Makefile:
 
 web/node_modules/.package-lock.json: web/package-lock.json
 	cd web && npm ci --no-audit --no-fund
+
+# Microsoft's DAP test client, for the test of ferrox --dap.
+tests/debugadapter/dapclient/node_modules/.package-lock.json: tests/debugadapter/dapclient/package-lock.json
+	cd tests/debugadapter/dapclient && npm ci --no-audit --no-fund
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

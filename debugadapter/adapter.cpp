@@ -181,11 +181,8 @@ void startIfReady(Adapter& adapter) {
     if (!adapter.session || !adapter.configured || adapter.started) return;
     adapter.started = true;
     if (debugger::state(*adapter.session) != SessionState::Stopped) return;
-    if (adapter.stopOnEntry) {
-        adapter.stopReported = false;
-    } else {
-        debugger::continueRun(*adapter.session);
-    }
+    adapter.stopReported = false;
+    if (!adapter.stopOnEntry) debugger::continueRun(*adapter.session);
 }
 
 bool startSession(Adapter& adapter, const Json& arguments, std::string& error) {

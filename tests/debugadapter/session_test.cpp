@@ -113,6 +113,14 @@ TEST_F(LaunchedSum, WithoutStopOnEntryTheProgramRunsToItsEnd) {
     EXPECT_EQ(client.lastEvent("exited")["body"].value("exitCode", -1), 0);
 }
 
+TEST_F(LaunchedSum, WithoutStopOnEntryTheFirstBreakpointStops) {
+    launch({{"stopOnEntry", false}});
+    lineBreakpoints({20});
+    configure();
+    EXPECT_EQ(stopReason(), "breakpoint");
+    EXPECT_EQ(line(), 20);
+}
+
 TEST_F(LaunchedSum, FunctionAndInstructionBreakpointsByNameAndAddress) {
     launch();
     const Json functions = client.ok(
