@@ -278,6 +278,47 @@ TEST_F(LaunchedSum, TheLogIsWrittenAsLAndGWriteIt) {
     EXPECT_GT(folder.read("run.log").size(), 100u);
 }
 
+TEST_F(LaunchedSum, TheStartMayBeANameOrAnAddress) {
+    for (const Json& start : {Json("NEXT"), Json("$100C"), Json(4108)}) {
+        DapClient fresh;
+        fresh.ok("initialize");
+        fresh.ok("launch",
+                 {{"program", copyExample(folder, "sum.asm")}, {"stopOnEntry", true}, {"start", start}});
+        fresh.ok("configurationDone");
+        fresh.run();
+        EXPECT_EQ(fresh.frames()[0].value("line", 0), 12) << start.dump();
+        std::filesystem::remove(folder.path / "sum.asm");
+    }
+}
+
+// The ends of a run that are not the program's return: an instruction the board does not run stops
+// with its line; the step limit ends the run with ferrox's exit status for it.
+TEST(RunEnds, AnUnsupportedInstructionStopsWithItsLine) {
+    TemporaryFolder folder{"dap_ends"};
+    folder.write("bad.asm",
+                 "        ORG $1000\nSTART   NOP\n        FCB $01\n        RTS\n        END START\n");
+    DapClient client;
+    client.ok("initialize");
+    client.ok("launch", {{"program", folder.file("bad.asm")}});
+    client.ok("configurationDone");
+    client.run();
+    const Json stopped = client.lastEvent("stopped");
+    ASSERT_FALSE(stopped.is_null());
+    EXPECT_EQ(stopped["body"].value("reason", ""), "exception");
+    EXPECT_NE(stopped["body"].value("text", "").find("dec_exec"), std::string::npos) << stopped.dump();
+}
+
+TEST(RunEnds, TheStepLimitEndsTheRunWithItsExitStatus) {
+    TemporaryFolder folder{"dap_ends"};
+    folder.write("spin.asm", "        ORG $1000\nSTART   BRA START\n        END START\n");
+    DapClient client;
+    client.ok("initialize");
+    client.ok("launch", {{"program", folder.file("spin.asm")}, {"maxSteps", 1000}});
+    client.ok("configurationDone");
+    client.run();
+    EXPECT_EQ(client.lastEvent("exited")["body"].value("exitCode", -1), 3);
+}
+
 // key.asm asks for a key: typed in the debug console while it waits, or given in the input file.
 TEST(ProgramInput, ALineTypedInTheDebugConsoleIsTheProgramsWhileItWaits) {
     TemporaryFolder folder{"dap_input"};
