@@ -41,6 +41,7 @@ bench: all
 	if [ -x $(RELEASE)/ferrox-trace-bench ]; then $(RELEASE)/ferrox-trace-bench; fi
 	if [ -x $(RELEASE)/ferrox-grade-bench ]; then $(RELEASE)/ferrox-grade-bench; fi
 	if [ -x $(RELEASE)/ferrox-langserver-bench ]; then $(RELEASE)/ferrox-langserver-bench; fi
+	if [ -x $(RELEASE)/ferrox-debugger-bench ]; then $(RELEASE)/ferrox-debugger-bench; fi
 	if [ -x $(RELEASE)/ferrox-dap-bench ]; then $(RELEASE)/ferrox-dap-bench; fi
 
 # Each fuzz target for FUZZ_SECONDS seconds with libFuzzer, starting from a copy of its seed corpus.

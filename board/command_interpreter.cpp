@@ -7,6 +7,7 @@
 
 #include "board/address_names.h"
 #include "board/console_bridge.h"
+#include "board/instruction_starts.h"
 #include "board/program_guard.h"
 #include "board/program_loading.h"
 #include "core/hex_text.h"
@@ -198,6 +199,24 @@ void forwardModify(Board& board) {
         addProgramBytes(board, uint16_t(*address), std::size_t(values));
 }
 
+// b on a byte where no instruction of the loaded program starts would put the monitor's SWI into the
+// middle of an instruction or into the program's data: it goes to the next instruction, or nowhere,
+// with a line that says so. False when no breakpoint is to be set.
+bool placeBreakpointOnInstruction(Board& board) {
+    const auto value = hex::value(token(board, 1));
+    if (!value || *value > 0xFFFF || board.program.places.empty()) return true;
+    std::string note;
+    const auto place = breakpointPlace(instructionStarts(board.program, board.machine.cpu), uint16_t(*value),
+                                       board.code.program[*value], note);
+    if (!note.empty()) out(board) << note << '\n';
+    if (!place) {
+        resumeMonitor(board);
+        return false;
+    }
+    board.shell.tokens[1] = hex::text(*place, 4);
+    return true;
+}
+
 // d, and any other line: its command word and its first argument. The word goes whole, so that the
 // monitor answers `step` or `clear` as the unknown commands they are, not as s or c.
 void forwardFirstArgument(Board& board) {
@@ -274,6 +293,7 @@ int interpretCommandLine(Board& board, const std::string& line) {
         if (!note.empty()) out(board) << note << '\n';
         board.shell.tokens[1] = *address;
     }
+    if (command == "b" && !token(board, 1).empty() && !placeBreakpointOnInstruction(board)) return 1;
     // The program runs once the monitor has read the line. A refused command is back in the command
     // loop at once, which ends this again before any input is asked for.
     if (startsUserProgram(command)) board.bridge.userProgramRunning = true;

@@ -8,6 +8,7 @@
 #include "board/address_names.h"
 #include "board/console_bridge.h"
 #include "board/exit_status.h"
+#include "board/instruction_starts.h"
 #include "board/run_limits.h"
 #include "core/code_map.h"
 #include "core/hex_text.h"
@@ -22,6 +23,7 @@ struct Goal {
     GoalKind kind = GoalKind::None;
     uint16_t address = 0;     // RunTo
     uint16_t stackAbove = 0;  // StepOver, StepOut: done once S is above this
+    int depth = 0;            // StepOver, StepOut: calls not yet returned from
     uint64_t from = 0;        // the time the goal was set
 };
 
@@ -92,16 +94,30 @@ DecodedInstruction peek(const Cpu& cpu, uint16_t at) {
     return decodeInstruction(probe);
 }
 
-uint16_t lengthAt(const Cpu& cpu, uint16_t at) {
-    Cpu probe = cpu;
-    probe.PC = at;
-    decodeInstruction(probe);
-    return uint16_t(probe.PC - at);
-}
-
 bool isCall(const DecodedInstruction& d) {
     const Instruction* in = instructionOf(d);
     return in && in->semantics.flow == Flow::Call;
+}
+
+// A transfer to an address the program computed: how a subroutine returns, by RTS or its own way
+// (PULS PC, JMP ,Y, TFR X,PC). A branch or a jump to a fixed address is the subroutine's own flow.
+bool returnsSomewhere(const DecodedInstruction& d) {
+    const Instruction* in = instructionOf(d);
+    if (!in) return false;
+    constexpr uint8_t kPcInList = 0x80;
+    constexpr uint8_t kPcRegister = 0x5;
+    switch (in->semantics.flow) {
+        case Flow::Return:
+        case Flow::ReturnFromInterrupt: return true;
+        case Flow::Pull: return (d.postbyte & kPcInList) != 0;
+        case Flow::Exchange:
+        case Flow::Transfer: return (d.postbyte & 0xF) == kPcRegister || (d.postbyte >> 4) == kPcRegister;
+        case Flow::Jump: {
+            const CodeParts parts = splitCode(d.code);
+            return kCodeMap[parts.page][parts.opcode].mode == AddressMode::Indexed;
+        }
+        default: return false;
+    }
 }
 
 // The calls and the codes the board does not run, wherever the known code holds them. A mark on a
@@ -256,12 +272,18 @@ void oneInstruction(DebugSession& s, Mode mode) {
     const DecodedInstruction d = peek(cpu, at);
     const StacksBefore stacks{cpu.S, cpu.U};
     const bool watching = mode != Mode::Replay && !s.watchpoints.empty();
+    if (!isAccepted(d.code)) s.output.lineSoFar.clear();  // the processor's line is to be the stop's text
     if (watching)
         for (std::size_t k = 0; k < s.watchpoints.size(); ++k)
             s.watchedBefore[k] = watchedValue(cpu, s.watchpoints[k]);
     step(*s.board);
     ++s.time;
-    if (isCall(d)) noteCall(s.calls, cpu, at);
+    if (isCall(d)) {
+        noteCall(s.calls, cpu, at);
+        ++s.goal.depth;
+    } else if (returnsSomewhere(d)) {
+        --s.goal.depth;
+    }
     if (mode == Mode::Live && !isAccepted(d.code)) {
         stopWith(s, StopReason::Unsupported, s.output.lastLine);
         return;
@@ -290,7 +312,9 @@ bool runEnded(DebugSession& s, Mode mode) {
     Board& b = *s.board;
     if (b.run.stopped && s.input.starved) {
         b.run.stopped = false;  // only the line is missing: the run waits for it
-        if (mode == Mode::Live) {
+        // Run again from the past, the read finds no line where it found none before; the line typed
+        // then is there for the next read.
+        if (mode == Mode::Live && !lineReady(s.input)) {
             s.state = SessionState::WaitingForLine;
             return true;
         }
@@ -318,8 +342,11 @@ bool goalReached(DebugSession& s) {
     const Cpu& cpu = cpuOf(s);
     switch (s.goal.kind) {
         case GoalKind::StepIn: return s.time > s.goal.from;
+        // Back in the caller: every call since has returned, however it returned (past an inline
+        // string, by JMP ,Y), and the return address is off the stack. A subroutine that pulls its
+        // return address early is not back until it returns.
         case GoalKind::StepOver:
-        case GoalKind::StepOut: return s.time > s.goal.from && cpu.S > s.goal.stackAbove;
+        case GoalKind::StepOut: return s.time > s.goal.from && s.goal.depth <= 0 && cpu.S > s.goal.stackAbove;
         case GoalKind::RunTo: return s.time > s.goal.from && cpu.PC == s.goal.address;
         default: return false;
     }
@@ -422,20 +449,6 @@ bool runMonitorCommand(DebugSession& s, const std::string& line) {
     return waits;
 }
 
-void findInstructionStarts(DebugSession& s) {
-    std::vector<uint16_t> listed;
-    for (const auto& [address, place] : s.board->program.places) listed.push_back(address);
-    std::sort(listed.begin(), listed.end());
-    const Cpu& cpu = s.board->machine.cpu;
-    for (std::size_t k = 0; k < listed.size(); ++k) {
-        const uint16_t a = listed[k];
-        if (!isAccepted(peek(cpu, a).code)) continue;
-        const uint32_t next = a + uint32_t(lengthAt(cpu, a));
-        if (k + 1 < listed.size() && listed[k + 1] != next) continue;
-        s.instructionStarts.push_back(a);
-    }
-}
-
 }  // namespace
 
 void EndSession::operator()(DebugSession* session) const noexcept {
@@ -450,6 +463,7 @@ Session launch(const LaunchOptions& options, std::string& error) {
     s->history.bound = options.history;
     s->board = std::make_unique<Board>(Console{s->in, s->out, false, false, true});
     Board& b = *s->board;
+    b.machine.cpu.console = &b.console.out;  // the processor's own lines are the program's output
     b.settings.sharedFolders = options.sharedFolders;
     b.machine.monitorImage = options.monitorImage;  // empty: looked for as ferrox looks for it
     if (!startBoard(b)) {
@@ -502,7 +516,7 @@ Session launch(const LaunchOptions& options, std::string& error) {
         return nullptr;
     }
     s->calls.frames.push_back({.entry = s->start, .pc = s->start});
-    findInstructionStarts(*s);
+    s->instructionStarts = instructionStarts(b.program, b.machine.cpu);
     s->time = 0;
     s->frontier = 0;
     takeSnapshot(s->history, b, s->input, s->calls, 0);
@@ -547,13 +561,13 @@ void stepIn(DebugSession& s) { setGoal(s, {GoalKind::StepIn}); }
 void stepOver(DebugSession& s) {
     const Cpu& cpu = cpuOf(s);
     if (!isCall(peek(cpu, cpu.PC))) return stepIn(s);
-    setGoal(s, {.kind = GoalKind::StepOver, .stackAbove = uint16_t(cpu.S - 1)});
+    setGoal(s, {.kind = GoalKind::StepOver, .stackAbove = uint16_t(cpu.S - 1), .depth = 0});
 }
 
 void stepOut(DebugSession& s) {
     const std::vector<Frame> frames = callStack(s);
     if (frames.size() < 2) return continueRun(s);
-    setGoal(s, {.kind = GoalKind::StepOut, .stackAbove = frames[0].stackSlot});
+    setGoal(s, {.kind = GoalKind::StepOut, .stackAbove = frames[0].stackSlot, .depth = 1});
 }
 
 void runTo(DebugSession& s, uint16_t address) { setGoal(s, {.kind = GoalKind::RunTo, .address = address}); }
@@ -584,19 +598,13 @@ std::vector<PlacedBreakpoint> setBreakpoints(DebugSession& s, std::vector<Breakp
     s.breakAt.reset();
     for (Breakpoint& bp : wanted) {
         PlacedBreakpoint p;
-        const auto next =
-            std::lower_bound(s.instructionStarts.begin(), s.instructionStarts.end(), bp.address);
-        const bool inProgram = !s.board->program.places.empty() && s.board->code.program[bp.address];
-        if (inProgram && next == s.instructionStarts.end()) {
-            p.note = "no instruction of the program at or after " + hex::text(bp.address, 4) + ": not placed";
+        const auto place =
+            breakpointPlace(s.instructionStarts, bp.address, s.board->code.program[bp.address], p.note);
+        if (!place) {
             placed.push_back(p);
             continue;
         }
-        if (inProgram && *next != bp.address) {
-            p.note = hex::text(bp.address, 4) + " is not the start of an instruction: moved to " +
-                     hex::text(*next, 4);
-            bp.address = *next;
-        }
+        bp.address = *place;
         bp.id = s.nextId++;
         bp.hits = 0;
         p.placed = true;

@@ -19,6 +19,14 @@ const TypedLine* readableLine(SessionInput& in) {
 
 }  // namespace
 
+bool lineReady(const SessionInput& in) {
+    for (std::size_t k = in.line; k < in.lines.size(); ++k) {
+        if (k == in.line && in.offset >= in.lines[k].text.size()) continue;
+        return in.lines[k].afterStarves <= in.starves;
+    }
+    return false;
+}
+
 int SessionInput::underflow() {
     const TypedLine* next = readableLine(*this);
     if (!next) {

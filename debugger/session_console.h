@@ -27,6 +27,9 @@ struct SessionInput final : std::streambuf {
     int uflow() override;
 };
 
+// Whether the next read will find a line.
+bool lineReady(const SessionInput& in);
+
 struct SessionOutput final : std::streambuf {
     std::string text;      // not yet taken by the front end
     bool muted = false;    // a replay prints nothing: what it prints was shown the first time

@@ -1,5 +1,6 @@
 #include "formats/program_listing.h"
 
+#include "core/hex_text.h"
 #include "formats/listing_columns.h"
 
 namespace ferrox {
@@ -16,6 +17,21 @@ int lineNumber(std::string_view line) {
     for (std::size_t k = 0; k < listing::kNumberWidth && k < line.size(); ++k)
         if (line[k] >= '0' && line[k] <= '9') number = number * 10 + (line[k] - '0');
     return number;
+}
+
+// The pairs of hexadecimal digits in the line's bytes column.
+int bytesShown(std::string_view line) {
+    if (line.size() < listing::kBytesColumn) return 0;
+    const std::string_view field =
+        line.substr(listing::kBytesColumn - 1, listing::kSourceColumn - listing::kBytesColumn);
+    int count = 0;
+    for (std::size_t k = 0; k + 1 < field.size(); ++k)
+        if (hex::digitValue(field[k]) >= 0 && hex::digitValue(field[k + 1]) >= 0 &&
+            (k + 2 >= field.size() || field[k + 2] == ' ')) {
+            ++count;
+            ++k;
+        }
+    return count;
 }
 
 }  // namespace
@@ -54,7 +70,8 @@ ProgramListing readProgramListing(std::istream& in) {
             if (!address || number == 0 || program.places.contains(*address)) continue;
             std::string source(listing::sourceText(text));
             while (!source.empty() && source.back() == ' ') source.pop_back();
-            program.places.emplace(*address, SourcePlace{files.empty() ? "" : files.back(), number, source});
+            program.places.emplace(
+                *address, SourcePlace{files.empty() ? "" : files.back(), number, source, bytesShown(text)});
         }
     }
     return program;

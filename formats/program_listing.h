@@ -16,6 +16,7 @@ struct SourcePlace {
     std::string file;  // the source file's name, without its folders
     int line = 0;      // counted from 1 in that file
     std::string text;  // the line as the listing shows it, trailing blanks dropped
+    int bytes = 0;     // how many bytes the line shows beside it (at most listing::kBytesOnSourceLine)
 };
 
 struct ProgramListing {

@@ -200,3 +200,40 @@ TEST_F(SessionFixture, StepThroughTheInputRoutine) {
 
 }  // namespace
 }  // namespace ferrox
+
+namespace ferrox {
+namespace {
+
+// A breakpoint asked inside an instruction or on the program's data would put the monitor's SWI
+// there and change what the program does: it goes to the next instruction, with a line, or nowhere.
+TEST_F(SessionFixture, BreakpointsOffAnInstructionAreMovedOrRefused) {
+    writeFile("msg.asm",
+              "        INCLUDE \"board.inc\"\n"
+              "        ORG     $1000\n"
+              "START   LDD     #$1234\n"  // 1000
+              "        LDX     #MSG\n"    // 1003
+              "        JSR     PUTS\n"    // 1006
+              "        RTS\n"             // 1009
+              "MSG     FCC     \"Hi there\"\n"
+              "        FCB     0\n");
+    ASSERT_EQ(assemble("msg.asm"), 0) << readFile("asm.out");
+    struct Case {
+        std::string command, line, stop;
+    };
+    const Case cases[] = {
+        {"b 1001", "b: 1001 is not the start of an instruction; the breakpoint goes to 1003, the next one.\n",
+         "brk pc=1003 "},
+        {"b MSG+2", "b: 100c is not the start of an instruction; no breakpoint is set there.\n", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string out = run("S msg.obj\n" + c.command + "\ng START\nc\nQ\n");
+        EXPECT_NE(out.find(c.line), std::string::npos) << out;
+        EXPECT_NE(out.find("Hi there"), std::string::npos) << "the string is left as written:\n" << out;
+        if (!c.stop.empty()) {
+            EXPECT_NE(out.find(c.stop), std::string::npos) << out;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ferrox

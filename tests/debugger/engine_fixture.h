@@ -30,6 +30,9 @@ inline debugger::Breakpoint breakAt(uint16_t address, std::string condition = {}
 }
 
 inline std::string runFile(const std::string& name) { return std::string(FERROX_RUN_FOLDER) + "/" + name; }
+inline std::string testProgram(const std::string& name) {
+    return std::string(FERROX_DEBUGGER_PROGRAMS) + "/" + name;
+}
 inline std::string benchFile(const std::string& name) {
     return std::string(FERROX_BENCH_FOLDER) + "/" + name;
 }

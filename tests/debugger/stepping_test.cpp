@@ -90,7 +90,7 @@ TEST(DebugRun, BreakpointInsideAnInstructionMovesToTheNext) {
     const auto placed = debugger::setBreakpoints(*s, {breakAt(uint16_t(start + 1))});
     ASSERT_TRUE(placed.at(0).placed);
     EXPECT_EQ(placed[0].address, start + 3);
-    EXPECT_NE(placed[0].note.find("moved"), std::string::npos);
+    EXPECT_NE(placed[0].note.find("goes to " + hex::text(start + 3, 4)), std::string::npos) << placed[0].note;
     EXPECT_TRUE(debugger::startsInstruction(*s, start));
     EXPECT_FALSE(debugger::startsInstruction(*s, symbol(*s, "TABLE")));
 }
