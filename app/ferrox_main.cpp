@@ -1,6 +1,8 @@
 // ferrox: the 6809 board simulator. No arguments but --echo, --dap, --help and --version; the settings come
 // from the environment, and the monitor image kernrom.obj from the current folder, the build's run folder
 // or the installation. ferrox --dap is the debug adapter for editors, on standard input and output.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -27,7 +29,11 @@ int main(int argc, char** argv) {
         const std::filesystem::path assembler = ferrox::programFolder() / "ferrox-asm";
         std::error_code ec;
         if (std::filesystem::is_regular_file(assembler, ec)) setup.assembler = assembler.string();
-        return ferrox::debugadapter::runStdioAdapter(0, 1, std::move(setup));
+        // The protocol gets standard output to itself: anything else written there (a line of the board's
+        // that should have gone to the session) goes to standard error instead, never into a message.
+        const int protocol = ::dup(1);
+        if (protocol < 0 || ::dup2(2, 1) < 0) return 1;
+        return ferrox::debugadapter::runStdioAdapter(0, protocol, std::move(setup));
     }
     ferrox::Settings asked;
     if (!ferrox::takeRunOptions(arguments, asked))
