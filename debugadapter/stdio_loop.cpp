@@ -38,7 +38,7 @@ bool flush(Adapter& adapter, int output) {
 
 // Instructions per slice, kept near a few milliseconds whatever the program does.
 struct SliceBudget {
-    uint64_t instructions = 1u << 18;
+    uint64_t instructions = 4096;  // grows to fit: a logged run takes far longer per instruction
     void adjust(double seconds) {
         if (seconds < 0.002 && instructions < (1u << 24)) instructions *= 2;
         if (seconds > 0.008 && instructions > 4096) instructions /= 2;
