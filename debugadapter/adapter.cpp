@@ -108,7 +108,11 @@ bool needSession(Adapter& adapter, const Json& request) {
 
 bool needStopped(Adapter& adapter, const Json& request) {
     if (!needSession(adapter, request)) return false;
-    if (!adapter.started || debugger::state(*adapter.session) == SessionState::Running) {
+    if (!adapter.started) {
+        fail(adapter, request, "the program has not started: configurationDone first");
+        return false;
+    }
+    if (debugger::state(*adapter.session) == SessionState::Running) {
         fail(adapter, request, "the program is running: pause it first");
         return false;
     }

@@ -184,6 +184,43 @@ TEST_F(LaunchedSum, DataBreakpointsStopAfterTheWrite) {
     EXPECT_EQ(line(), 11);  // after STA TOTAL: the next line
 }
 
+TEST_F(LaunchedSum, ReverseContinueGoesBackToThePreviousHit) {
+    launch();
+    lineBreakpoints({12});
+    configure();
+    for (const char* x : {"$1029", "$102a", "$102b"}) {
+        client.ok("continue", {{"threadId", 1}});
+        client.run();
+        EXPECT_EQ(reg("X"), x);
+    }
+    client.ok("reverseContinue", {{"threadId", 1}});
+    client.run();
+    EXPECT_EQ(stopReason(), "breakpoint");
+    EXPECT_EQ(reg("X"), "$102a");
+    EXPECT_EQ(line(), 12);
+}
+
+TEST_F(LaunchedSum, AWordOfTheNamesScopeIsWatched) {
+    launch();
+    configure();
+    const int64_t total = client.variables(3)["TOTAL"].value("variablesReference", int64_t(0));
+    EXPECT_EQ(client.ok("dataBreakpointInfo", {{"name", "word"}, {"variablesReference", total}})
+                  .value("dataId", ""),
+              "0x1039/2");
+    EXPECT_EQ(
+        client.ok("dataBreakpointInfo", {{"name", "TOTAL"}, {"variablesReference", 3}}).value("dataId", ""),
+        "0x1039/1");
+    EXPECT_EQ(client.ok("dataBreakpointInfo", {{"name", "0x103A"}, {"asAddress", true}, {"bytes", 2}})
+                  .value("dataId", ""),
+              "0x103A/2");
+    // TOTAL+1 is read by ADDA at line 13 before anything writes it after the clearing at line 11.
+    client.ok("setDataBreakpoints", {{"breakpoints", {{{"dataId", "0x103A/1"}, {"accessType", "read"}}}}});
+    client.ok("continue", {{"threadId", 1}});
+    client.run();
+    EXPECT_EQ(stopReason(), "data breakpoint");
+    EXPECT_EQ(line(), 14);
+}
+
 TEST_F(LaunchedSum, ChangesWhileStoppedGoThroughToTheProgram) {
     launch();
     configure();
