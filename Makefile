@@ -6,6 +6,12 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE := build/release
 SANITIZE := build/asan
 
+# ccache, where the machine has it, keeps a rebuild of unchanged files short; paths are taken relative
+# to this folder, so that two clones of the project share what was compiled.
+LAUNCHER := $(if $(shell command -v ccache 2>/dev/null),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+
 FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
 
@@ -15,10 +21,10 @@ all: $(RELEASE)/Makefile
 	cmake --build $(RELEASE) -j $(JOBS)
 
 $(RELEASE)/Makefile:
-	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release $(LAUNCHER)
 
 $(SANITIZE)/Makefile:
-	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DFERROX_SANITIZE=ON
+	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DFERROX_SANITIZE=ON $(LAUNCHER)
 
 run: all
 	cd $(RELEASE)/run && ../ferrox

@@ -5,7 +5,12 @@
 namespace ferrox::debugger {
 
 void noteCall(CallStack& stack, const Cpu& cpu, uint16_t at) {
-    dropReturnedFrames(stack, cpu);
+    // The stack pointer stood above every frame at or below the new return address just before the
+    // call pushed it: those have returned, even where the same address now lies in the same place (a
+    // loop calling from one place). They are the innermost, at the end; the rest is looked at when
+    // the frames are shown.
+    const uint32_t before = uint32_t(cpu.S) + 2;
+    while (stack.frames.size() > 1 && stack.frames.back().stackSlot < before) stack.frames.pop_back();
     stack.frames.push_back(
         {.entry = cpu.PC, .pc = cpu.PC, .stackSlot = cpu.S, .returnTo = read16(cpu, cpu.S), .callAt = at});
 }

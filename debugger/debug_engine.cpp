@@ -375,7 +375,17 @@ bool runForward(DebugSession& s, uint64_t until, Mode mode) {
             breakpointStops(s, mode);
         }
         const uint16_t pc = cpuOf(s).PC;
-        if (stepsOneByOne(s, mode) || b.debug.before[pc] || s.callAt[pc] || s.unsupportedAt[pc]) {
+        const bool oneByOne = stepsOneByOne(s, mode);
+        // A call on the way, and nothing else to look at there: the short way, the call noted.
+        if (!oneByOne && s.callAt[pc] && !s.breakAt[pc] && !s.unsupportedAt[pc] &&
+            s.goal.kind != GoalKind::RunTo) {
+            step(b);
+            ++s.time;
+            noteCall(s.calls, cpuOf(s), pc);
+            if (runEnded(s, mode)) return false;
+            continue;
+        }
+        if (oneByOne || b.debug.before[pc] || s.callAt[pc] || s.unsupportedAt[pc]) {
             oneInstruction(s, mode);
             if (runEnded(s, mode) || (mode == Mode::Live && s.state == SessionState::Stopped)) return false;
             continue;
@@ -403,7 +413,6 @@ void travelTo(DebugSession& s, uint64_t time) {
     if (!from) return;
     restoreSnapshot(*from, *s.board, s.input, s.calls);
     s.time = from->time;
-    s.codeMarksMade = false;
     s.output.muted = true;
     if (isOpen(s.board->trace.log)) std::swap(s.board->trace.log, s.parkedLog);
     runForward(s, time, Mode::Replay);
@@ -421,8 +430,7 @@ void searchBackwards(DebugSession& s) {
         const uint64_t windowStart = from->time;
         restoreSnapshot(*from, *s.board, s.input, s.calls);
         s.time = windowStart;
-        s.codeMarksMade = false;
-        s.output.muted = true;
+            s.output.muted = true;
         if (isOpen(s.board->trace.log)) std::swap(s.board->trace.log, s.parkedLog);
         s.checkedAt = UINT64_MAX;
         s.searchUntil = now;

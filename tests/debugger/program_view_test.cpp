@@ -74,6 +74,37 @@ TEST(DebugCalls, StackThroughNestedCallsAndOneThatReturnsItsOwnWay) {
     EXPECT_EQ(debugger::callStack(*s).size(), 2u);
 }
 
+TEST(DebugCalls, ALoopCallingFromOnePlaceLeavesOneFrame) {
+    auto options = optionsFor(testProgram("echo.obj"));
+    options.input = {"hi there"};
+    std::string error;
+    auto s = debugger::launch(options, error);
+    ASSERT_NE(s, nullptr) << error;
+    debugger::setBreakpoints(*s, {breakAt(0xFF03)});  // the monitor's GETCH, called once a character
+    for (int character = 0; character < 9; ++character) {
+        runUntilStopped(*s, debugger::continueRun);
+        const auto frames = debugger::callStack(*s);
+        ASSERT_EQ(frames.size(), 2u) << "character " << character;
+        EXPECT_EQ(frames[1].pc, symbol(*s, "GET"));
+    }
+}
+
+TEST(DebugCalls, ARecursionKeepsItsDepth) {
+    auto s = launched(benchFile("fibonacci.obj"));
+    debugger::setBreakpoints(*s, {breakAt(symbol(*s, "FIBEND"))});
+    // fib(20) down to fib(1), each called from the one before, under the program's own frame.
+    runUntilStopped(*s, debugger::continueRun);
+    EXPECT_EQ(debugger::callStack(*s).size(), 21u);
+    for (int hit = 0; hit < 500; ++hit) {
+        runUntilStopped(*s, debugger::continueRun);
+        const auto frames = debugger::callStack(*s);
+        ASSERT_LE(frames.size(), 21u) << "hit " << hit;
+        ASSERT_GE(frames.size(), 2u) << "hit " << hit;
+        EXPECT_EQ(frames[0].entry, symbol(*s, "FIB"));
+        EXPECT_EQ(frames.back().entry, symbol(*s, "START"));
+    }
+}
+
 TEST(DebugWatch, StopsAfterEachWayOfTouchingACell) {
     auto s = launched(testProgram("calls.obj"));
     const uint16_t cell = symbol(*s, "CELL");
@@ -215,19 +246,31 @@ TEST(DebugLog, TheLogIsByteForByteTheConsolesOwn) {
         board->machine.monitorImage = runFile("kernrom.obj");
         runBoard(*board);
     }
-    auto options = optionsFor(program);
-    options.stopOnEntry = false;
-    options.writeLog = true;
-    options.logName = folder.file("debugged");
-    std::string error;
-    {
-        auto s = debugger::launch(options, error);
-        ASSERT_NE(s, nullptr) << error;
-        EXPECT_EQ(settle(*s), SessionState::Ended);
-    }
     const std::string console = folder.read("console.log");
     EXPECT_GT(console.size(), 1000u);
-    EXPECT_EQ(folder.read("debugged.log"), console);
+    // Straight through; and with steps back and forth on the way, which write nothing twice.
+    for (const bool backAndForth : {false, true}) {
+        auto options = optionsFor(program);
+        options.stopOnEntry = backAndForth;
+        options.writeLog = true;
+        options.logName = folder.file("debugged");
+        std::string error;
+        {
+            auto s = debugger::launch(options, error);
+            ASSERT_NE(s, nullptr) << error;
+            if (backAndForth) {
+                debugger::setBreakpoints(*s, {breakAt(symbol(*s, "NEXT"), "B == 9")});
+                runUntilStopped(*s, debugger::continueRun);
+                for (int k = 0; k < 20; ++k) runUntilStopped(*s, debugger::stepBack);
+                for (int k = 0; k < 5; ++k) runUntilStopped(*s, debugger::stepIn);
+                runUntilStopped(*s, debugger::reverseContinue);
+                debugger::setBreakpoints(*s, {});
+                debugger::continueRun(*s);
+            }
+            EXPECT_EQ(settle(*s), SessionState::Ended);
+        }
+        EXPECT_EQ(folder.read("debugged.log"), console) << (backAndForth ? "back and forth" : "straight");
+    }
 }
 
 }  // namespace
