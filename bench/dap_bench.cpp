@@ -130,8 +130,8 @@ int main() {
     std::filesystem::remove_all(folder);
     std::printf("ferrox --dap, a step's round trip (request written to stopped event read), %d of each:\n",
                 kRounds);
-    std::printf("  stepIn    median %.3f ms, 99th percentile %.3f ms  (aim: <= 5 ms)\n", percentile(forward, 0.5),
-                percentile(forward, 0.99));
+    std::printf("  stepIn    median %.3f ms, 99th percentile %.3f ms  (aim: <= 5 ms)\n",
+                percentile(forward, 0.5), percentile(forward, 0.99));
     std::printf("  stepBack  median %.3f ms, 99th percentile %.3f ms  (aim: <= 5 ms)\n",
                 percentile(back, 0.5), percentile(back, 0.99));
     return 0;
