@@ -258,6 +258,17 @@ void evaluateRequest(Adapter& adapter, const Json& request, const Json& argument
     if (!value) return fail(adapter, request, error);
     Json body = {{"result", valueText(*value)}, {"variablesReference", 0}};
     if (*value >= 0 && *value <= 0xFFFF) body["memoryReference"] = reference(uint16_t(*value));
+    // A name of the program (hovered, or watched) is a place: its byte and word come with its address,
+    // and it opens as in the Names scope.
+    const auto names = namesOf(debugger::program(session));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i].second != expression) continue;
+        const Cpu& cpu = cpuOf(adapter);
+        body["result"] = valueText(*value) + ": byte " + hexValue(read8(cpu, names[i].first), 2) + ", word " +
+                         hexValue(read16(cpu, names[i].first), 4);
+        body["variablesReference"] = kFirstNameReference + int64_t(i);
+        break;
+    }
     respond(adapter, request, std::move(body));
 }
 

@@ -80,6 +80,12 @@ TEST_F(LaunchedSum, AWholeSessionFromEntryToExit) {
     EXPECT_EQ(
         client.ok("evaluate", {{"expression", "byte(X) + 1"}, {"context", "hover"}}).value("result", ""),
         "$11 (17)");
+    const Json hovered = client.ok("evaluate", {{"expression", "TOTAL"}, {"context", "hover"}});
+    EXPECT_EQ(hovered.value("result", ""), "$1039 (4153): byte $00, word $0000");
+    EXPECT_EQ(hovered.value("memoryReference", ""), "0x1039");
+    EXPECT_EQ(
+        client.variables(hovered.value("variablesReference", int64_t(0)))["word"].value("evaluateName", ""),
+        "word(TOTAL)");
 
     client.ok("next", {{"threadId", 1}});
     client.run();
