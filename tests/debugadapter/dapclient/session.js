@@ -99,6 +99,7 @@ async function killedWithoutDisconnect() {
   await killedWithoutDisconnect();
   fs.rmSync(folder, { recursive: true, force: true });
   console.log(`DebugClient session on sum.asm: OK in ${Date.now() - t0} ms`);
+  process.exit(0);  // DebugClient.stop leaves a timer behind that would keep node up for seconds
 })().catch(e => {
   console.error('FAIL', e);
   process.exit(1);
