@@ -29,6 +29,7 @@ struct WantedBreakpoint {
     std::string where;  // a source line's file, a function's name or an instruction's address
     int line = 0;       // source breakpoints
     std::string condition, hitCondition, logMessage;
+    int id = 0;  // the client's, given when it was asked for: kept while other kinds are set again
 };
 
 struct WantedWatch {

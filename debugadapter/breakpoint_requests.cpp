@@ -62,8 +62,9 @@ std::optional<uint32_t> hitCountOf(const std::string& text) {
     return uint32_t(value);
 }
 
-WantedBreakpoint wantedOf(const Json& given, std::string where, int line) {
+WantedBreakpoint wantedOf(Adapter& adapter, const Json& given, std::string where, int line) {
     WantedBreakpoint wanted;
+    wanted.id = adapter.nextClientId++;
     wanted.where = std::move(where);
     wanted.line = line;
     wanted.condition = textArgument(given, "condition");
@@ -133,7 +134,7 @@ PlacedSets applyBreakpoints(Adapter& adapter) {
     for (std::size_t i = 0; i < origins.size(); ++i) {
         const Origin& o = origins[i];
         const debugger::PlacedBreakpoint* p = placedOf[i];
-        const int id = adapter.nextClientId++;
+        const int id = o.wanted->id;
         Json answer = {{"id", id}, {"verified", p != nullptr && p->placed}};
         std::string message = o.resolved.message;
         if (p) {
@@ -190,9 +191,11 @@ void setBreakpointsRequest(Adapter& adapter, const Json& request, const Json& ar
     if (path.empty()) return fail(adapter, request, "setBreakpoints needs a source with a path");
     std::vector<WantedBreakpoint> wanted;
     if (const auto list = arguments.find("breakpoints"); list != arguments.end() && list->is_array()) {
-        for (const Json& b : *list) wanted.push_back(wantedOf(b, path, int(numberArgument(b, "line"))));
+        for (const Json& b : *list)
+            wanted.push_back(wantedOf(adapter, b, path, int(numberArgument(b, "line"))));
     } else if (const auto lines = arguments.find("lines"); lines != arguments.end() && lines->is_array()) {
-        for (const Json& line : *lines) wanted.push_back(wantedOf(Json::object(), path, line.get<int>()));
+        for (const Json& line : *lines)
+            wanted.push_back(wantedOf(adapter, Json::object(), path, line.get<int>()));
     }
     adapter.sourceBreakpoints[path] = std::move(wanted);
     if (adapter.sourceBreakpoints[path].empty()) adapter.sourceBreakpoints.erase(path);
@@ -213,7 +216,7 @@ void setFunctionBreakpointsRequest(Adapter& adapter, const Json& request, const 
     adapter.functionBreakpoints.clear();
     if (const auto list = arguments.find("breakpoints"); list != arguments.end() && list->is_array())
         for (const Json& b : *list)
-            adapter.functionBreakpoints.push_back(wantedOf(b, textArgument(b, "name"), 0));
+            adapter.functionBreakpoints.push_back(wantedOf(adapter, b, textArgument(b, "name"), 0));
     Json answers = Json::array();
     if (adapter.session) {
         answers = applyBreakpoints(adapter).functions;
@@ -231,7 +234,8 @@ void setInstructionBreakpointsRequest(Adapter& adapter, const Json& request, con
             const std::optional<uint16_t> base = parseAddress(textArgument(b, "instructionReference"));
             const int64_t offset = numberArgument(b, "offset");
             adapter.instructionBreakpoints.push_back(wantedOf(
-                b, base ? reference(uint16_t(*base + offset)) : textArgument(b, "instructionReference"), 0));
+                adapter, b,
+                base ? reference(uint16_t(*base + offset)) : textArgument(b, "instructionReference"), 0));
         }
     }
     Json answers = Json::array();

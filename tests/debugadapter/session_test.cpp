@@ -142,8 +142,12 @@ TEST_F(LaunchedSum, FunctionAndInstructionBreakpointsByNameAndAddress) {
         client.ok("setInstructionBreakpoints",
                   {{"breakpoints", {{{"instructionReference", "0x1003"}, {"offset", 3}}}}})["breakpoints"];
     EXPECT_EQ(instructions[0].value("instructionReference", ""), "0x1006");
+    lineBreakpoints({20});  // setting another kind keeps these ids
     configure();
-    for (const char* expected : {"0x1003", "0x1006", "0x100C"}) {
+    client.ok("continue", {{"threadId", 1}});
+    client.run();
+    EXPECT_EQ(client.lastEvent("stopped")["body"]["hitBreakpointIds"], Json::array({functions[1]["id"]}));
+    for (const char* expected : {"0x1006", "0x100C"}) {
         client.ok("continue", {{"threadId", 1}});
         client.run();
         EXPECT_EQ(stopReason(), "breakpoint");
