@@ -31,7 +31,7 @@ run: all
 
 test: test-release test-sanitize
 
-test-release: $(RELEASE)/Makefile
+test-release: $(RELEASE)/Makefile tests/debugadapter/dapclient/node_modules/.package-lock.json
 	cmake --build $(RELEASE) -j $(JOBS)
 	$(MAKE) web
 	cd $(RELEASE) && ctest -j $(JOBS) --output-on-failure --no-tests=error -LE code_server
@@ -57,6 +57,7 @@ bench: all
 	if [ -x $(RELEASE)/ferrox-grade-bench ]; then $(RELEASE)/ferrox-grade-bench; fi
 	if [ -x $(RELEASE)/ferrox-langserver-bench ]; then $(RELEASE)/ferrox-langserver-bench; fi
 	if [ -x $(RELEASE)/ferrox-debugger-bench ]; then $(RELEASE)/ferrox-debugger-bench; fi
+	if [ -x $(RELEASE)/ferrox-dap-bench ]; then $(RELEASE)/ferrox-dap-bench; fi
 
 # Each fuzz target for FUZZ_SECONDS seconds with libFuzzer, starting from a copy of its seed corpus.
 fuzz:
@@ -104,6 +105,10 @@ $(WASM)/Makefile:
 
 web/node_modules/.package-lock.json: web/package-lock.json
 	cd web && npm ci --no-audit --no-fund
+
+# Microsoft's DAP test client, for the test of ferrox --dap.
+tests/debugadapter/dapclient/node_modules/.package-lock.json: tests/debugadapter/dapclient/package-lock.json
+	cd tests/debugadapter/dapclient && npm ci --no-audit --no-fund
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

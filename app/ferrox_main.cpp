@@ -1,7 +1,10 @@
-// ferrox: the 6809 board simulator. No arguments but --echo, --help and --version; the settings come from the
-// environment, and the monitor image kernrom.obj from the current folder, the build's run folder or the
-// installation.
+// ferrox: the 6809 board simulator. No arguments but --echo, --dap, --help and --version; the settings come
+// from the environment, and the monitor image kernrom.obj from the current folder, the build's run folder
+// or the installation. ferrox --dap is the debug adapter for editors, on standard input and output.
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -13,11 +16,25 @@
 #include "board/program_loading.h"
 #include "board/program_options.h"
 #include "board/terminal.h"
+#include "debugadapter/stdio_loop.h"
 
 int main(int argc, char** argv) {
     ferrox::Settings settings;
     settings.sharedFolders = ferrox::sharedFileFolders();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments == std::vector<std::string>{"--dap"}) {
+        ferrox::debugadapter::AdapterSetup setup;
+        setup.sharedFolders = settings.sharedFolders;
+        // The ferrox-asm beside this ferrox (the build's or the installation's), else the one on PATH.
+        const std::filesystem::path assembler = ferrox::programFolder() / "ferrox-asm";
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(assembler, ec)) setup.assembler = assembler.string();
+        // The protocol gets standard output to itself: anything else written there (a line of the board's
+        // that should have gone to the session) goes to standard error instead, never into a message.
+        const int protocol = ::dup(1);
+        if (protocol < 0 || ::dup2(2, 1) < 0) return 1;
+        return ferrox::debugadapter::runStdioAdapter(0, protocol, std::move(setup));
+    }
     ferrox::Settings asked;
     if (!ferrox::takeRunOptions(arguments, asked))
         return ferrox::answerArguments(arguments, settings.sharedFolders, std::cout, std::cerr);

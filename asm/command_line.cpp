@@ -42,6 +42,8 @@ constexpr const char* kUsage =
     "                    such as COUNTS+7 (may be repeated)\n"
     "  -W error          warnings are errors\n"
     "  -w                no warnings\n"
+    "  --lsp             be a language server on standard input and output (for an editor), with\n"
+    "                    the same INCLUDE search; no other argument\n"
     "  --help            this text\n"
     "  --version         the version\n";
 

@@ -6,7 +6,7 @@ namespace ferrox {
 namespace {
 
 constexpr const char* kVersion = "ferrox 1.0";
-constexpr const char* kUsage = "usage: ferrox [--echo | --help | --version]\n";
+constexpr const char* kUsage = "usage: ferrox [--echo | --dap | --help | --version]\n";
 
 }  // namespace
 
@@ -21,6 +21,8 @@ std::string helpText(const std::vector<std::string>& sharedFolders) {
            "\n"
            "Options:\n"
            "  --echo     show each line read from a file or pipe, as a terminal shows it typed\n"
+           "  --dap      be a debug adapter for an editor: the Debug Adapter Protocol on standard input\n"
+           "             and output (the editor launches a program with its .asm or .obj)\n"
            "  --help     this text\n"
            "  --version  the version\n"
            "\n"

@@ -1,4 +1,5 @@
-// ferrox's command line. The board itself takes one option, --echo; --help and --version answer and end.
+// ferrox's command line. The board itself takes one option, --echo; --help and --version answer and end;
+// --dap (app/ferrox_main.cpp) runs the debug adapter in place of the board.
 #pragma once
 
 #include <ostream>

@@ -413,7 +413,6 @@ void travelTo(DebugSession& s, uint64_t time) {
     if (!from) return;
     restoreSnapshot(*from, *s.board, s.input, s.calls);
     s.time = from->time;
-    s.codeMarksMade = false;
     s.output.muted = true;
     if (isOpen(s.board->trace.log)) std::swap(s.board->trace.log, s.parkedLog);
     runForward(s, time, Mode::Replay);
@@ -431,8 +430,7 @@ void searchBackwards(DebugSession& s) {
         const uint64_t windowStart = from->time;
         restoreSnapshot(*from, *s.board, s.input, s.calls);
         s.time = windowStart;
-        s.codeMarksMade = false;
-        s.output.muted = true;
+            s.output.muted = true;
         if (isOpen(s.board->trace.log)) std::swap(s.board->trace.log, s.parkedLog);
         s.checkedAt = UINT64_MAX;
         s.searchUntil = now;

@@ -63,7 +63,6 @@ void restoreSnapshot(const Snapshot& s, Board& board, SessionInput& input, CallS
     board.run.stopped = s.stopped;
     board.run.exitStatus = s.exitStatus;
     board.run.untilPoll = s.untilPoll;
-    board.run.stops.made = false;
     board.code = s.code;
     board.trace.loggingPrepared = s.loggingPrepared;
     board.unsupportedLines.inRun = s.unsupportedInRun;

@@ -7,10 +7,12 @@
 #include <chrono>
 #include <csignal>
 
-#include "langserver/message_framing.h"
 #include "langserver/server.h"
+#include "protocolframing/message_framing.h"
 
 namespace ferrox::langserver {
+
+using namespace ferrox::framing;
 
 namespace {
 

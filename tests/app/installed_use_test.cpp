@@ -38,7 +38,7 @@ TEST_F(ToolFixture, HelpAndVersion) {
     const Answer help = shell("'" FERROX_BINARY "' --help");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.errors, "");
-    EXPECT_EQ(help.out.rfind("usage: ferrox [--echo | --help | --version]\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("usage: ferrox [--echo | --dap | --help | --version]\n", 0), 0u) << help.out;
     for (const char* mentioned :
          {"FERROX_ROM", "FERROX_LOG_LIMIT", "FERROX_MAX_STEPS", "FERROX_ECHO", "--echo", "kernrom.obj",
           "current folder", "Exit status", "3 when FERROX_MAX_STEPS", "4 when the input ended",
@@ -57,7 +57,7 @@ TEST_F(ToolFixture, AnyOtherArgumentIsAUsageError) {
         const Answer a = shell("'" FERROX_BINARY "' " + std::string(arguments));
         EXPECT_EQ(a.status, 2);
         EXPECT_EQ(a.out, "") << "the board did not start";
-        EXPECT_EQ(a.errors.rfind("usage: ferrox [--echo | --help | --version]\n", 0), 0u) << a.errors;
+        EXPECT_EQ(a.errors.rfind("usage: ferrox [--echo | --dap | --help | --version]\n", 0), 0u) << a.errors;
     }
 }
 

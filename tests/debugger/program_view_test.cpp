@@ -246,19 +246,31 @@ TEST(DebugLog, TheLogIsByteForByteTheConsolesOwn) {
         board->machine.monitorImage = runFile("kernrom.obj");
         runBoard(*board);
     }
-    auto options = optionsFor(program);
-    options.stopOnEntry = false;
-    options.writeLog = true;
-    options.logName = folder.file("debugged");
-    std::string error;
-    {
-        auto s = debugger::launch(options, error);
-        ASSERT_NE(s, nullptr) << error;
-        EXPECT_EQ(settle(*s), SessionState::Ended);
-    }
     const std::string console = folder.read("console.log");
     EXPECT_GT(console.size(), 1000u);
-    EXPECT_EQ(folder.read("debugged.log"), console);
+    // Straight through; and with steps back and forth on the way, which write nothing twice.
+    for (const bool backAndForth : {false, true}) {
+        auto options = optionsFor(program);
+        options.stopOnEntry = backAndForth;
+        options.writeLog = true;
+        options.logName = folder.file("debugged");
+        std::string error;
+        {
+            auto s = debugger::launch(options, error);
+            ASSERT_NE(s, nullptr) << error;
+            if (backAndForth) {
+                debugger::setBreakpoints(*s, {breakAt(symbol(*s, "NEXT"), "B == 9")});
+                runUntilStopped(*s, debugger::continueRun);
+                for (int k = 0; k < 20; ++k) runUntilStopped(*s, debugger::stepBack);
+                for (int k = 0; k < 5; ++k) runUntilStopped(*s, debugger::stepIn);
+                runUntilStopped(*s, debugger::reverseContinue);
+                debugger::setBreakpoints(*s, {});
+                debugger::continueRun(*s);
+            }
+            EXPECT_EQ(settle(*s), SessionState::Ended);
+        }
+        EXPECT_EQ(folder.read("debugged.log"), console) << (backAndForth ? "back and forth" : "straight");
+    }
 }
 
 }  // namespace

@@ -8,11 +8,12 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "langserver/message_framing.h"
 #include "langserver/server.h"
+#include "protocolframing/message_framing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     using namespace ferrox::langserver;
+    using namespace ferrox::framing;
     if (size == 0) return 0;
     const std::size_t piece = 1 + data[0] % 64;
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);

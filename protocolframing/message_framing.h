@@ -1,13 +1,14 @@
-// The Language Server Protocol's framing: each message is a header block ("Content-Length: N", other
-// headers ignored, each line ended by CR LF, the block by an empty line) and N bytes of JSON. Everything
-// read from the client passes through one MessageReader; everything written, through framed().
+// The framing that the Language Server Protocol and the Debug Adapter Protocol share: each message is
+// a header block ("Content-Length: N", other headers ignored, each line ended by CR LF, the block by an
+// empty line) and N bytes of JSON. Everything read from a client passes through one MessageReader;
+// everything written, through framed().
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace ferrox::langserver {
+namespace ferrox::framing {
 
 // A message longer than this is refused and its bytes skipped: a source of that size is far beyond
 // what a student writes, and holding it would only risk the memory of the machine.
@@ -40,4 +41,4 @@ Frame nextFrame(MessageReader& reader);
 // "Content-Length: N\r\n\r\n" and the body.
 std::string framed(std::string_view body);
 
-}  // namespace ferrox::langserver
+}  // namespace ferrox::framing

@@ -1,9 +1,9 @@
-#include "langserver/message_framing.h"
+#include "protocolframing/message_framing.h"
 
 #include <algorithm>
 #include <cctype>
 
-namespace ferrox::langserver {
+namespace ferrox::framing {
 
 namespace {
 
@@ -110,4 +110,4 @@ std::string framed(std::string_view body) {
     return text;
 }
 
-}  // namespace ferrox::langserver
+}  // namespace ferrox::framing
