@@ -42,7 +42,7 @@ test-sanitize: $(SANITIZE)/Makefile
 
 # `make test-editors`: the debugger in VS Code itself, code-server in headless Chromium with the .vsix of
 # make vscode. Apart from make test for its cost: code-server's install (npm ci from the lock file of
-# tests/debugadapter/editors/code-server/, about 300 MB and a minute or more, once) and half a minute a run.
+# tests/debugadapter/editors/code-server/, about 300 MB and one to two minutes, once) and 30 to 40 s a run.
 CODE_SERVER := build/code-server
 
 test-editors: all vscode
