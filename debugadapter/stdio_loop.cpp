@@ -17,24 +17,7 @@ volatile std::sig_atomic_t endAsked = 0;
 
 extern "C" void askEnd(int) { endAsked = 1; }
 
-bool writeAll(int output, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(output, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += std::size_t(n);
-    }
-    return true;
-}
-
-bool flush(Adapter& adapter, int output) {
-    if (adapter.outgoing.empty()) return true;
-    std::string bytes;
-    for (const std::string& message : adapter.outgoing) bytes += framing::framed(message);
-    adapter.outgoing.clear();
-    return writeAll(output, bytes);
-}
+bool flush(Adapter& adapter, int output) { return framing::sendMessages(output, adapter.outgoing); }
 
 // Instructions per slice, kept near a few milliseconds whatever the program does.
 struct SliceBudget {

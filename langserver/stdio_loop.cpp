@@ -21,23 +21,7 @@ double secondsNow() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool writeAll(int output, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(output, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += std::size_t(n);
-    }
-    return true;
-}
-
-bool flush(Server& server, int output) {
-    std::string bytes;
-    for (const std::string& message : server.outgoing) bytes += framed(message);
-    server.outgoing.clear();
-    return writeAll(output, bytes);
-}
+bool flush(Server& server, int output) { return framing::sendMessages(output, server.outgoing); }
 
 }  // namespace
 

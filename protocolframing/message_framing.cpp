@@ -1,7 +1,10 @@
 #include "protocolframing/message_framing.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 namespace ferrox::framing {
 
@@ -108,6 +111,20 @@ std::string framed(std::string_view body) {
     std::string text = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
     text += body;
     return text;
+}
+
+bool sendMessages(int output, std::vector<std::string>& messages) {
+    std::string bytes;
+    for (const std::string& message : messages) bytes += framed(message);
+    messages.clear();
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(output, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += std::size_t(n);
+    }
+    return true;
 }
 
 }  // namespace ferrox::framing

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ferrox::framing {
 
@@ -40,5 +41,9 @@ Frame nextFrame(MessageReader& reader);
 
 // "Content-Length: N\r\n\r\n" and the body.
 std::string framed(std::string_view body);
+
+// Writes each message framed to the file descriptor, all of it (a write cut short by a signal goes on),
+// and empties the list. False when the peer is gone.
+bool sendMessages(int output, std::vector<std::string>& messages);
 
 }  // namespace ferrox::framing
