@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "core/hex_text.h"
 #include "debugadapter/disassembly.h"
 #include "debugadapter/requests.h"
 #include "debugger/expression.h"
@@ -310,12 +311,13 @@ void disassembleRequest(Adapter& adapter, const Json& request, const Json& argum
     if (!base) return fail(adapter, request, "not a memory reference");
     const ProgramListing& program = debugger::program(*adapter.session);
     const Memory& memory = debugger::board(*adapter.session).machine.memory;
-    const int64_t count = std::clamp<int64_t>(numberArgument(arguments, "instructionCount", 0), 0, 4096);
+    int64_t count = std::clamp<int64_t>(numberArgument(arguments, "instructionCount", 0), 0, 4096);
     int64_t skip = std::clamp<int64_t>(numberArgument(arguments, "instructionOffset", 0), -4096, 4096);
     const int64_t start = int64_t(*base) + numberArgument(arguments, "offset", 0);
     // Instructions before the address: decoded from far enough back that the run of instructions
     // falls into step, taking the listing's starts of instructions where it has them.
     uint16_t from = uint16_t(start);
+    Json list = Json::array();
     if (skip < 0) {
         int64_t back = std::min<int64_t>(-skip, 4096);
         int64_t guess = std::max<int64_t>(0, start - 4 * back);
@@ -330,12 +332,24 @@ void disassembleRequest(Adapter& adapter, const Json& request, const Json& argum
             a += disassemble(memory, uint16_t(a), 1, program)[0].length;
         }
         const int64_t have = int64_t(starts.size());
-        from = have >= back ? starts[std::size_t(have - back)]
-                            : uint16_t(std::max<int64_t>(0, guess - (back - have)));
+        from = have >= back ? starts[std::size_t(have - back)] : uint16_t(guess);
+        // Fewer instructions than asked for lie before: the editor counts on the address asked for
+        // being the `back`-th entry, so the rest are bytes shown one by one, below the first.
+        for (int64_t k = std::max<int64_t>(0, back - have); k > 0 && count > 0; --k, --count) {
+            const int64_t a = guess - k;
+            if (a < 0) {
+                list.push_back(
+                    {{"address", reference(0)}, {"instruction", ""}, {"presentationHint", "invalid"}});
+                continue;
+            }
+            const uint8_t byte = memory.bytes[std::size_t(a)];
+            list.push_back({{"address", reference(uint16_t(a))},
+                            {"instructionBytes", hex::text(byte, 2)},
+                            {"instruction", "fcb $" + hex::text(byte, 2)}});
+        }
         skip = 0;
     }
     std::vector<DisassembledInstruction> instructions = disassemble(memory, from, int(skip + count), program);
-    Json list = Json::array();
     for (std::size_t i = std::size_t(skip); i < instructions.size(); ++i) {
         const DisassembledInstruction& in = instructions[i];
         Json item = {

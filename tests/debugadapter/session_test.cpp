@@ -278,6 +278,16 @@ TEST_F(LaunchedSum, DisassemblyWithTheProgramsNames) {
     EXPECT_EQ(more[0].value("instruction", ""), "bne   NEXT");
     EXPECT_EQ(more[1].value("instruction", ""), "ldd   TOTAL");
     EXPECT_EQ(more[2].value("instruction", ""), "jsr   PUTHEX4");
+    // VS Code's own request: 200 before and 200 from the PC, the PC's instruction the 200th entry,
+    // although the program has only five instructions before it.
+    const Json view = client.ok("disassemble", {{"memoryReference", "0x100C"},
+                                                {"instructionOffset", -200},
+                                                {"instructionCount", 400}})["instructions"];
+    ASSERT_EQ(view.size(), 400u);
+    EXPECT_EQ(view[200].value("address", ""), "0x100C");
+    EXPECT_EQ(view[199].value("instruction", ""), "sta   $103a");
+    EXPECT_EQ(view[195].value("address", ""), "0x1000");
+    EXPECT_EQ(view[194].value("address", ""), "0x0FFF");
 }
 
 TEST_F(LaunchedSum, StepIntoTheMonitorAndOutAgain) {
