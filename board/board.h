@@ -109,6 +109,11 @@ struct DebugMarks {
     std::bitset<0x10000> before;
     uint32_t changes = 0;  // counts every change of `before`, so that the run loop remakes its marks
     bool reached = false;  // the last runSteps stopped in front of a mark (or where the program ended)
+    // Marked addresses where the run goes on: the run loop takes the step and then tells the debugger
+    // (a call, so that it knows the call stack), without returning to it.
+    std::bitset<0x10000> passing;
+    void (*afterPassingStep)(void* debugger, uint16_t at) = nullptr;
+    void* debugger = nullptr;
 };
 
 // What the run loop keeps between steps.

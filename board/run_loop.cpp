@@ -214,13 +214,15 @@ uint64_t runSteps(Board& board, uint64_t limit) {
             if (n == limit) break;
         }
         const uint16_t at = board.machine.cpu.PC;
-        if (board.debug.active && n > 0 && board.debug.before[at]) {
+        const bool passing = board.debug.active && board.debug.passing[at];
+        if (board.debug.active && n > 0 && board.debug.before[at] && !passing) {
             board.debug.reached = true;
             break;
         }
         const bool polls = board.run.untilPoll == 1;
         ++n;
         if (!wholeStep(board)) break;
+        if (passing) board.debug.afterPassingStep(board.debug.debugger, at);
         if (isHook(at) || polls) {
             if (board.debug.active && !board.bridge.userProgramRunning) {
                 board.debug.reached = true;

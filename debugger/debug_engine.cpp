@@ -149,6 +149,15 @@ void handMarks(DebugSession& s, Mode mode, int32_t target) {
     marks.before = s.callAt | s.unsupportedAt;
     if (mode != Mode::Replay) marks.before |= s.breakAt;
     if (target >= 0) marks.before.set(std::size_t(target));
+    // A call goes by with its frame noted, unless something else is to be looked at there.
+    marks.passing = s.callAt & ~s.unsupportedAt;
+    if (mode != Mode::Replay) marks.passing &= ~s.breakAt;
+    if (target >= 0) marks.passing.reset(std::size_t(target));
+    marks.debugger = &s;
+    marks.afterPassingStep = [](void* session, uint16_t at) {
+        auto& d = *static_cast<DebugSession*>(session);
+        noteCall(d.calls, d.board->machine.cpu, at);
+    };
     marks.active = true;
     ++marks.changes;
     s.marksMode = mode;
@@ -376,16 +385,11 @@ bool runForward(DebugSession& s, uint64_t until, Mode mode) {
         }
         const uint16_t pc = cpuOf(s).PC;
         const bool oneByOne = stepsOneByOne(s, mode);
-        // A call on the way, and nothing else to look at there: the short way, the call noted.
-        if (!oneByOne && s.callAt[pc] && !s.breakAt[pc] && !s.unsupportedAt[pc] &&
-            s.goal.kind != GoalKind::RunTo) {
-            step(b);
-            ++s.time;
-            noteCall(s.calls, cpuOf(s), pc);
-            if (runEnded(s, mode)) return false;
-            continue;
-        }
-        if (oneByOne || b.debug.before[pc] || s.callAt[pc] || s.unsupportedAt[pc]) {
+        // A call is taken by the run loop itself (the marks' passing steps); anything else marked here
+        // is looked at one instruction at a time.
+        const bool passes =
+            s.callAt[pc] && !s.breakAt[pc] && !s.unsupportedAt[pc] && s.goal.kind != GoalKind::RunTo;
+        if (oneByOne || (!passes && (b.debug.before[pc] || s.unsupportedAt[pc]))) {
             oneInstruction(s, mode);
             if (runEnded(s, mode) || (mode == Mode::Live && s.state == SessionState::Stopped)) return false;
             continue;
@@ -430,7 +434,7 @@ void searchBackwards(DebugSession& s) {
         const uint64_t windowStart = from->time;
         restoreSnapshot(*from, *s.board, s.input, s.calls);
         s.time = windowStart;
-            s.output.muted = true;
+        s.output.muted = true;
         if (isOpen(s.board->trace.log)) std::swap(s.board->trace.log, s.parkedLog);
         s.checkedAt = UINT64_MAX;
         s.searchUntil = now;

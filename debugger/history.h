@@ -16,7 +16,7 @@ namespace ferrox::debugger {
 
 struct HistoryBound {
     std::size_t maxBytes = 64u << 20;      // what the snapshots may take together
-    uint64_t snapshotInterval = 1u << 20;  // instructions between two snapshots
+    uint64_t snapshotInterval = 1u << 22;  // instructions between two snapshots, the most a step back replays
 };
 
 // Everything of a board that a run changes, and the debugger's own view of it, at one instant.
