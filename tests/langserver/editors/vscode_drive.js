@@ -13,7 +13,7 @@ const [port, url, screenshotFile] = process.argv.slice(2);
 const t0 = Date.now();
 const say = (...words) => console.log(`${((Date.now() - t0) / 1000).toFixed(1)}s`, ...words);
 
-const hoverText = `[...document.querySelectorAll('.monaco-hover:not(.hidden) .monaco-hover-content, .monaco-hover:not(.hidden) .hover-contents')].map((e) => e.textContent).join(' ')`;
+const hoverText = `[...document.querySelectorAll('.monaco-hover:not(.hidden) .monaco-hover-content')].map((e) => e.textContent).join(' ')`;
 const problems = `[...document.querySelectorAll('.markers-panel .monaco-list-row')].map((e) => e.textContent.trim()).join(' | ')`;
 // The top of each error squiggle in the editor, and of a line.
 const squiggles = `[...document.querySelectorAll('.editor-instance .squiggly-error')].map((e) => Math.round(e.getBoundingClientRect().y))`;
@@ -71,7 +71,8 @@ async function main() {
   if (!moved) throw new Error(`F12 on NEXT left the cursor on line ${await c.evaluate(cursorLine)}`);
   say('F12 on NEXT in BNE NEXT: cursor on line 12');
 
-  // 3. LDA TOTAL misspelt LDAX TOTAL: ferrox-asm's error, squiggled on that line and in the Problems panel.
+  // 3. LDA TOTAL misspelt LDAX TOTAL: ferrox-asm's error, squiggled on that line and in the Problems panel
+  // (its row: the message, the source, the position).
   await c.click(await c.waitFor('LDA TOTAL', wordOn('LDA TOTAL', 'LDA', true)));
   await sleep(300);
   await c.send('Input.insertText', { text: 'X' });
@@ -81,7 +82,7 @@ async function main() {
   say('error squiggle on the LDAX line');
   await c.key('M', 'KeyM', 77, 2 | 8);  // Ctrl+Shift+M: the Problems panel
   const listed = await c.waitFor("ferrox-asm's message in the Problems panel",
-    `(() => { const t = ${problems}; return /unknown mnemonic 'LDAX'/.test(t) && /Ln 15/.test(t) ? t : null; })()`, 10000);
+    `(() => { const t = ${problems}; return t.includes(${JSON.stringify("unknown mnemonic 'LDAX'ferrox-asm[Ln 15, Col 9]")}) ? t : null; })()`, 10000);
   say('Problems:', JSON.stringify(listed));
   const shown = await c.evaluate(notifications);
   if (shown) say('notifications:', shown);
