@@ -40,9 +40,10 @@ test-sanitize: $(SANITIZE)/Makefile
 	cmake --build $(SANITIZE) -j $(JOBS)
 	cd $(SANITIZE) && ctest -j $(JOBS) --output-on-failure --no-tests=error -LE code_server
 
-# `make test-editors`: the debugger in VS Code itself, code-server in headless Chromium with the .vsix of
-# make vscode. Apart from make test for its cost: code-server's install (npm ci from the lock file of
-# tests/debugadapter/editors/code-server/, about 300 MB and one to two minutes, once) and 30 to 40 s a run.
+# `make test-editors`: the debugger and the language client in VS Code itself, code-server in headless
+# Chromium with the .vsix of make vscode. Apart from make test for its cost: code-server's install (npm ci
+# from the lock file of tests/debugadapter/editors/code-server/, about 300 MB and one to two minutes, once)
+# and 20 to 40 s a run for each test.
 CODE_SERVER := build/code-server
 
 test-editors: all vscode

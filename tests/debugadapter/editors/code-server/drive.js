@@ -10,16 +10,8 @@ const [port, url, screenshotFile] = process.argv.slice(2);
 const t0 = Date.now();
 const say = (...words) => console.log(`${((Date.now() - t0) / 1000).toFixed(1)}s`, ...words);
 
-// Page-side helpers, as source text for Runtime.evaluate.
-const rowsOf = (selector) => `[...document.querySelectorAll(${JSON.stringify(selector + ' .monaco-list-row')})]`;
-// The centre of the editor's line that starts with these words (spaces as any white space).
-const lineCentre = (words) => `(() => {
-  const line = [...document.querySelectorAll('.editor-instance .view-line')]
-    .find((e) => e.textContent.replace(/\\s+/g, ' ').trim().startsWith(${JSON.stringify(words)}));
-  if (!line) return null;
-  const b = line.getBoundingClientRect();
-  return { x: b.x + 120, y: b.y + b.height / 2 };
-})()`;
+const { rowsOf, lineCentre, notifications, openFromExplorer } = require('./workbench.js');
+
 // The line of the editor's current-statement marker (the arrow in the gutter), by the line numbers beside it.
 const pausedLine = `(() => {
   const mark = document.querySelector('.editor-instance .codicon-debug-stackframe, .editor-instance .codicon-debug-stackframe-focused');
@@ -38,7 +30,6 @@ const toolbarButton = (label) => `(() => {
   const r = b.getBoundingClientRect();
   return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
 })()`;
-const notifications = `[...document.querySelectorAll('.notification-list-item-message')].map((e) => e.textContent).join(' | ')`;
 
 // F9 on a line (clicked first); a key that arrives while the workbench is still busy is lost, so it is
 // pressed again until the gutter shows the change.
@@ -92,20 +83,8 @@ async function main() {
   await c.send('Emulation.setDeviceMetricsOverride', { width: 1400, height: 1000, deviceScaleFactor: 1, mobile: false });
   await c.send('Page.navigate', { url });
 
-  const row = await c.waitFor('the explorer', `(() => {
-    const r = ${rowsOf('.explorer-folders-view')}.find((e) => e.textContent.trim() === 'sum.asm');
-    if (!r) return null;
-    const b = r.getBoundingClientRect();
-    return { x: b.x + b.width / 2, y: b.y + b.height / 2 };
-  })()`, 60000);
-  say('workbench ready');
-  await c.click(row);
-  // Keys sent before the extension has given the file its language are lost: wait for it.
-  await c.waitFor('sum.asm in the editor', `document.querySelector('.tab.active')?.textContent.includes('sum.asm')`);
-  const language = await c.waitFor('the language in the status bar',
-    `[...document.querySelectorAll('.statusbar-item')].map((e) => e.getAttribute('aria-label') || '').find((s) => /6809/.test(s))`);
+  const language = await openFromExplorer(c, 'sum.asm');
   say('sum.asm open, language:', language);
-  await sleep(500);
 
   await toggleBreakpoint(c, 'NEXT');
   say('breakpoint on NEXT');

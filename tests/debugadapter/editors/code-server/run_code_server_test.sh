@@ -1,12 +1,12 @@
 #!/bin/sh
 # VS Code in the browser (code-server, installed by install.sh) with the built .vsix, in headless
-# Chromium, debugging copies of examples/sum.asm and key.asm through ferrox --dap (drive.js says what it
-# checks):
-#   run_code_server_test.sh CODE_SERVER_FOLDER VSIX FERROX FERROX_ASM SOURCE_FOLDER [SCREENSHOT.png]
-# The screenshot of the paused editor is kept at SCREENSHOT.png when it is named.
+# Chromium, on a scratch workspace of copies of examples/sum.asm and key.asm, driven by DRIVE (a script
+# of this folder's kind, e.g. drive.js: debugging through ferrox --dap; its head says what it checks):
+#   run_code_server_test.sh DRIVE CODE_SERVER_FOLDER VSIX FERROX FERROX_ASM SOURCE_FOLDER [SCREENSHOT.png]
+# DRIVE gets the DevTools port, the workbench's address and a screenshot's name; the screenshot it takes
+# is kept at SCREENSHOT.png when that is named.
 set -u
-here=$(cd "$(dirname "$0")" && pwd)
-servers=$1 vsix=$2 ferrox=$3 ferrox_asm=$4 source=$5 keep=${6:-}
+drive=$1 servers=$2 vsix=$3 ferrox=$4 ferrox_asm=$5 source=$6 keep=${7:-}
 code_server=$servers/node_modules/.bin/code-server
 if [ ! -x "$code_server" ]; then
   echo "code-server is not installed in $servers (make test-editors installs it)"
@@ -71,13 +71,13 @@ if [ -z "$server_port" ] || [ -z "$browser_port" ]; then
 fi
 
 status=0
-timeout 180 node --experimental-websocket --no-warnings "$here/drive.js" "$browser_port" \
-  "http://127.0.0.1:$server_port/?folder=$work/ws" "$work/paused.png" || status=1
+timeout 180 node --experimental-websocket --no-warnings "$drive" "$browser_port" \
+  "http://127.0.0.1:$server_port/?folder=$work/ws" "$work/shot.png" || status=1
 if [ $status -ne 0 ]; then
   echo "--- code-server's log"
   cat "$work/server.log"
 fi
-[ -n "$keep" ] && [ -f "$work/paused.png" ] && cp "$work/paused.png" "$keep"
-[ -n "$keep" ] && [ -f "$work/paused-failed.png" ] && cp "$work/paused-failed.png" "${keep%.png}-failed.png"
+[ -n "$keep" ] && [ -f "$work/shot.png" ] && cp "$work/shot.png" "$keep"
+[ -n "$keep" ] && [ -f "$work/shot-failed.png" ] && cp "$work/shot-failed.png" "${keep%.png}-failed.png"
 echo "code-server test: $(awk "BEGIN { printf \"%.1f\", $(date +%s.%N) - $t0 }") s"
 exit $status
