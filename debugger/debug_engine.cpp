@@ -193,7 +193,7 @@ std::vector<PlacedBreakpoint> setBreakpoints(DebugSession& s, std::vector<Breakp
         s.breakpoints.push_back(bp);
         placed.push_back(p);
     }
-    ++s.breakpointChanges;
+    ++s.markSourceChanges;
     s.checkedAt = s.time;  // a breakpoint just set where the program stands does not stop it at once
     return placed;
 }

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <bitset>
-#include <istream>
-#include <ostream>
 #include <cstdint>
+#include <istream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -62,7 +62,8 @@ struct DebugSession {
     bool codeMarksMade = false;
     // What the marks handed to the run loop were made from.
     Mode marksMode = Mode::Live;
-    uint32_t marksBreakpoints = 0, breakpointChanges = 0;
+    // Counts each change of what the marks are made from (breakpoints, the code marks).
+    uint32_t markSourceChanges = 0, marksMadeFrom = 0;
     int32_t marksTarget = -1;
 
     // Search: the last hit found, before `searchUntil`.

@@ -78,15 +78,14 @@ void makeCodeMarks(DebugSession& s) {
     }
     s.codeMarksFor = b.code.changes;
     s.codeMarksMade = true;
-    ++s.breakpointChanges;  // the marks handed over must be remade
+    ++s.markSourceChanges;  // the marks handed over must be remade
 }
 
 void handMarks(DebugSession& s, Mode mode, int32_t target) {
     makeCodeMarks(s);
     DebugMarks& marks = s.board->debug;
-    const uint32_t breakpoints = s.breakpointChanges;
-    if (marks.active && mode == s.marksMode && breakpoints == s.marksBreakpoints && target == s.marksTarget)
-        return;
+    const uint32_t sources = s.markSourceChanges;
+    if (marks.active && mode == s.marksMode && sources == s.marksMadeFrom && target == s.marksTarget) return;
     marks.before = s.callAt | s.unsupportedAt;
     if (mode != Mode::Replay) marks.before |= s.breakAt;
     if (target >= 0) marks.before.set(std::size_t(target));
@@ -102,7 +101,7 @@ void handMarks(DebugSession& s, Mode mode, int32_t target) {
     marks.active = true;
     ++marks.changes;
     s.marksMode = mode;
-    s.marksBreakpoints = breakpoints;
+    s.marksMadeFrom = sources;
     s.marksTarget = target;
 }
 
@@ -334,13 +333,12 @@ bool runForward(DebugSession& s, uint64_t until, Mode mode) {
         } else if (mode == Mode::Search) {
             breakpointStops(s, mode);
         }
+        // The marks say what is looked at here: a call passes (the run loop takes it and notes the
+        // frame); anything else marked is looked at one instruction at a time.
+        handMarks(s, mode,
+                  s.goal.kind == GoalKind::RunTo && mode == Mode::Live ? int32_t(s.goal.address) : -1);
         const uint16_t pc = cpuOf(s).PC;
-        const bool oneByOne = stepsOneByOne(s, mode);
-        // A call is taken by the run loop itself (the marks' passing steps); anything else marked here
-        // is looked at one instruction at a time.
-        const bool passes =
-            s.callAt[pc] && !s.breakAt[pc] && !s.unsupportedAt[pc] && s.goal.kind != GoalKind::RunTo;
-        if (oneByOne || (!passes && (b.debug.before[pc] || s.unsupportedAt[pc]))) {
+        if (stepsOneByOne(s, mode) || (b.debug.before[pc] && !b.debug.passing[pc])) {
             oneInstruction(s, mode);
             if (runEnded(s, mode) || (mode == Mode::Live && s.state == SessionState::Stopped)) return false;
             continue;
@@ -352,8 +350,6 @@ bool runForward(DebugSession& s, uint64_t until, Mode mode) {
             if (s.options.maxSteps) limit = std::min(limit, s.options.maxSteps - s.time);
             if (limit == 0) limit = 1;
         }
-        handMarks(s, mode,
-                  s.goal.kind == GoalKind::RunTo && mode == Mode::Live ? int32_t(s.goal.address) : -1);
         b.debug.reached = false;
         s.time += runSteps(b, limit);
         if (runEnded(s, mode)) return false;
