@@ -101,6 +101,9 @@ TEST_F(StopSignals, CtrlCEndsAPipedRun) {
               "ferrox=$!\n"
               "exec 3> in\n"  // the pipe stays open while ferrox runs
               "printf 'S loop.obj\\nL\\ng 1000\\n' >&3\n"
+              // Until the run has begun (its log exists): on a busy machine a fixed pause may end
+              // before ferrox has even started, while the signal is still ignored in the background.
+              "for i in $(seq 150); do [ -e loop.log ] && break; sleep 0.1; done\n"
               "sleep 0.3\n"
               "kill -INT $ferrox\n"
               "wait $ferrox\n");
